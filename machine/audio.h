@@ -1,0 +1,19 @@
+// The host side of the music: where the player's samples go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Windowed host: opens the audio device (unless --mute). Returns false when
+// there is none; the machine then has no sound card.
+bool StartAudioDevice();
+// Headless host with --audio-out: the sound card counts as present and the
+// music is rendered into a 16-bit WAV file in virtual time. On failure
+// returns false with one line in `error`.
+bool StartAudioCapture(const std::string& path, std::string& error);
+// Headless host: the virtual clock now stands at `ticks` (1/70000 s units,
+// so one frame is 1000 ticks and one millisecond 70); render up to there.
+void AdvanceAudioCapture(uint64_t ticks);
+// Closes the device or finishes the WAV file. Safe to call when nothing
+// was started.
+void ShutdownAudio();

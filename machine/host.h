@@ -1,0 +1,26 @@
+// The one interface behind the machine operations: a windowed host and a
+// headless one implement it.
+#pragma once
+
+#include <cstdint>
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // ScreenMemory has just been updated by PresentFrame.
+  virtual void OnPresent() = 0;
+  // A palette write, text write, cursor move or mode change: shown at once
+  // by the windowed host, without a present.
+  virtual void OnDisplayChange() = 0;
+  // Called before every read of the port; the place to take in key events.
+  virtual void OnPoll() = 0;
+  // The type-ahead buffer is empty and the program wants a keystroke:
+  // return once there is one.
+  virtual void WaitForKeystroke() = 0;
+  virtual void Wait(uint16_t ms) = 0;
+  // The program has ended with `status`: keep the final text page shown
+  // where that is the host's way, then release everything.
+  virtual void Finish(int status) = 0;
+};
+
+extern Host* ActiveHost;

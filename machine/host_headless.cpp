@@ -1,0 +1,102 @@
+#include "host_headless.h"
+
+#include <cstdio>
+
+#include "audio.h"
+#include "host_support.h"
+#include "key_script.h"
+#include "machine_state.h"
+#include "options.h"
+#include "recorder.h"
+
+namespace {
+
+// A loop that polls the port this often without presenting is waiting
+// for a key: the clock then jumps to the next scripted event.
+constexpr int kIdlePolls = 8;
+
+class HeadlessHost final : public Host {
+ public:
+  explicit HeadlessHost(const ProgramSpec& spec) : spec_(spec) {}
+
+  bool Start(std::string& error) {
+    std::vector<ScriptEvent> events;
+    if (!HostOptions.keysPath.empty() && !LoadKeyScript(HostOptions.keysPath, events, error))
+      return false;
+    script_.Load(std::move(events));
+    if (!StartRecorder(spec_, error)) return false;
+    if (!HostOptions.audioOutPath.empty() && !HostOptions.mute &&
+        !StartAudioCapture(HostOptions.audioOutPath, error))
+      return false;
+    script_.ApplyUntil(0);
+    return true;
+  }
+
+  void OnPresent() override {
+    CheckInterrupt();
+    ++frames_;
+    idlePolls_ = 0;
+    Advance(clock_ + kTicksPerFrame);
+    RecordFrame(frames_);
+    script_.ApplyUntil(clock_);
+    if (HostOptions.maxFrames != 0 && frames_ >= HostOptions.maxFrames) EndProgram(0);
+  }
+
+  void OnDisplayChange() override {}
+
+  void OnPoll() override {
+    CheckInterrupt();
+    if (++idlePolls_ > kIdlePolls) {
+      idlePolls_ = 0;
+      JumpToNextEvent();
+    }
+  }
+
+  void WaitForKeystroke() override {
+    CheckInterrupt();
+    JumpToNextEvent();
+  }
+
+  void Wait(uint16_t ms) override {
+    CheckInterrupt();
+    Advance(clock_ + ms * kTicksPerMillisecond);
+    script_.ApplyUntil(clock_);
+  }
+
+  void Finish(int status) override {
+    FinishRecorder(frames_, status);
+    ShutdownAudio();
+  }
+
+ private:
+  void Advance(uint64_t to) {
+    clock_ = to;
+    if (!HostOptions.audioOutPath.empty()) AdvanceAudioCapture(clock_);
+  }
+
+  // The program waits for input: move the clock on to the next event, or
+  // end the run when the script has nothing more to give.
+  void JumpToNextEvent() {
+    if (script_.Exhausted()) {
+      std::fprintf(stderr, "%s: the key script is used up at frame %ld while the program waits for a key\n",
+                   spec_.name, frames_);
+      EndProgram(3);
+    }
+    if (script_.NextTime() > clock_) Advance(script_.NextTime());
+    script_.ApplyUntil(clock_);
+  }
+
+  const ProgramSpec& spec_;
+  ScriptPlayer script_;
+  uint64_t clock_ = 0;
+  long frames_ = 0;
+  int idlePolls_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateHeadlessHost(const ProgramSpec& spec, std::string& error) {
+  auto host = std::make_unique<HeadlessHost>(spec);
+  if (!host->Start(error)) return nullptr;
+  return host;
+}

@@ -1,0 +1,173 @@
+#include "key_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "key_names.h"
+#include "machine_state.h"
+
+namespace {
+
+// A frame time: digits with up to three decimals, in ticks.
+bool ParseFrameTime(const std::string& text, uint64_t& ticks) {
+  uint64_t whole = 0;
+  uint64_t fraction = 0;
+  int fractionDigits = 0;
+  bool seenDigit = false;
+  bool inFraction = false;
+  for (char c : text) {
+    if (c == '.' && !inFraction) {
+      inFraction = true;
+    } else if (c >= '0' && c <= '9') {
+      seenDigit = true;
+      if (inFraction) {
+        if (++fractionDigits > 3) return false;
+        fraction = fraction * 10 + static_cast<uint64_t>(c - '0');
+      } else {
+        whole = whole * 10 + static_cast<uint64_t>(c - '0');
+        if (whole > 100000000) return false;
+      }
+    } else {
+      return false;
+    }
+  }
+  while (fractionDigits++ < 3) fraction *= 10;
+  ticks = whole * kTicksPerFrame + fraction;
+  return seenDigit;
+}
+
+// The quoted text of a type action, with \" and \\ as escapes.
+bool ParseQuoted(const std::string& rest, std::string& text, std::string& problem) {
+  size_t i = 0;
+  while (i < rest.size() && rest[i] == ' ') ++i;
+  if (i >= rest.size() || rest[i] != '"') {
+    problem = "type needs a text in double quotes";
+    return false;
+  }
+  for (++i; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (c == '\\' && i + 1 < rest.size() && (rest[i + 1] == '"' || rest[i + 1] == '\\')) {
+      text += rest[++i];
+    } else if (c == '"') {
+      for (++i; i < rest.size(); ++i)
+        if (rest[i] != ' ' && rest[i] != '\t' && rest[i] != '\r') {
+          problem = "unexpected text after the closing quote";
+          return false;
+        }
+      return true;
+    } else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) {
+      problem = "type takes only the printable characters 32 to 126";
+      return false;
+    } else {
+      text += c;
+    }
+  }
+  problem = "the text of type has no closing quote";
+  return false;
+}
+
+void AddPress(std::vector<ScriptEvent>& events, uint64_t at, const KeyInfo& key, bool withUp) {
+  events.push_back(ScriptEvent{at, true, key.scanCode, key.hasKeystroke, key.character});
+  if (withUp) events.push_back(ScriptEvent{at + kTicksPerFrame, false, key.scanCode, false, 0});
+}
+
+bool ParseLine(const std::string& line, uint64_t& previous, std::vector<ScriptEvent>& events,
+               std::string& problem) {
+  std::istringstream in(line);
+  std::string time;
+  std::string action;
+  in >> time >> action;
+  bool relative = !time.empty() && time[0] == '+';
+  uint64_t ticks = 0;
+  if (!ParseFrameTime(relative ? time.substr(1) : time, ticks)) {
+    problem = "bad time \"" + time + "\" (a frame time like 12, 2.5 or +3)";
+    return false;
+  }
+  uint64_t at = relative ? previous + ticks : ticks;
+  previous = at;
+  std::string rest;
+  std::getline(in, rest);
+  if (action == "type") {
+    std::string text;
+    if (!ParseQuoted(rest, text, problem)) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      KeyInfo key{};
+      LookUpCharacterKey(static_cast<uint8_t>(text[i]), key);
+      AddPress(events, at + i * kTicksPerFrame, key, true);
+    }
+    return true;
+  }
+  std::istringstream args(rest);
+  std::string name;
+  std::string extra;
+  args >> name >> extra;
+  if (action != "down" && action != "up" && action != "tap") {
+    problem = action.empty() ? "missing action (down, up, tap or type)"
+                             : "unknown action \"" + action + "\" (down, up, tap or type)";
+    return false;
+  }
+  if (name.empty()) {
+    problem = action + " needs a key";
+    return false;
+  }
+  if (!extra.empty()) {
+    problem = "unexpected \"" + extra + "\" after the key";
+    return false;
+  }
+  KeyInfo key{};
+  if (!LookUpKeyName(name, key)) {
+    problem = "unknown key \"" + name + "\"";
+    return false;
+  }
+  if (action == "up") events.push_back(ScriptEvent{at, false, key.scanCode, false, 0});
+  else AddPress(events, at, key, action == "tap");
+  return true;
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::istream& in, const std::string& name, std::vector<ScriptEvent>& events,
+                    std::string& error) {
+  std::string line;
+  uint64_t previous = 0;
+  for (int number = 1; std::getline(in, line); ++number) {
+    size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::string problem;
+    if (!ParseLine(line.substr(start), previous, events, problem)) {
+      error = "key script " + name + ", line " + std::to_string(number) + ": " + problem;
+      return false;
+    }
+  }
+  // Events apply in time order; at the same time, in script order.
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.ticks < b.ticks; });
+  return true;
+}
+
+bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+  if (path == "-") return ParseKeyScript(std::cin, "<stdin>", events, error);
+  std::ifstream file(path);
+  if (!file) {
+    error = "cannot read key script " + path;
+    return false;
+  }
+  return ParseKeyScript(file, path, events, error);
+}
+
+void ScriptPlayer::Load(std::vector<ScriptEvent> events) {
+  events_ = std::move(events);
+  next_ = 0;
+}
+
+int ScriptPlayer::ApplyUntil(uint64_t now) {
+  int applied = 0;
+  for (; next_ < events_.size() && events_[next_].ticks <= now; ++next_, ++applied) {
+    const ScriptEvent& e = events_[next_];
+    if (e.down) KeyMake(e.scanCode, e.hasKeystroke, e.character);
+    else KeyBreak(e.scanCode);
+  }
+  return applied;
+}

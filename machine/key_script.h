@@ -1,0 +1,44 @@
+// Key scripts: timed key events that drive a run.
+//
+//   <time> <action> [<argument>]
+//   time    F (frame time F, F/70 s since start) or +F (after the previous line)
+//   action  down KEY | up KEY | tap KEY | type "TEXT"
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+// Clock units: 1/70000 s, so that a frame time is 1000 and a millisecond 70.
+inline constexpr uint64_t kTicksPerFrame = 1000;
+inline constexpr uint64_t kTicksPerMillisecond = 70;
+
+struct ScriptEvent {
+  uint64_t ticks;
+  bool down;             // make (true) or break (false)
+  uint8_t scanCode;
+  bool hasKeystroke;     // only for make events of keys that give one
+  uint8_t character;
+};
+
+// Parses a whole script. On an error returns false with one line that
+// names the script and the line.
+bool ParseKeyScript(std::istream& in, const std::string& name, std::vector<ScriptEvent>& events,
+                    std::string& error);
+// Reads the script from a file, or standard input for "-".
+bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
+
+// Applies a parsed script to the machine's keyboard as the clock passes.
+class ScriptPlayer {
+ public:
+  void Load(std::vector<ScriptEvent> events);
+  // Applies every event due at `now`, in order. Returns how many.
+  int ApplyUntil(uint64_t now);
+  bool Exhausted() const { return next_ >= events_.size(); }
+  uint64_t NextTime() const { return events_[next_].ticks; }
+
+ private:
+  std::vector<ScriptEvent> events_;
+  size_t next_ = 0;
+};

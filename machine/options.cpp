@@ -1,0 +1,162 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+Options HostOptions;
+
+namespace {
+
+enum class Kind { Flag, Text, Count };
+
+struct OptionInfo {
+  const char* name;
+  Kind kind;
+  const char* argument;
+  const char* help;
+};
+
+constexpr OptionInfo kOptions[] = {
+    {"--headless", Kind::Flag, nullptr, "run without a window, audio device or real time"},
+    {"--keys", Kind::Text, "FILE", "key script to play (- for standard input)"},
+    {"--max-frames", Kind::Count, "N", "end the run after frame N, as if the window were closed"},
+    {"--trace", Kind::Text, "FILE", "write one line of state per presented frame"},
+    {"--shot", Kind::Text, "LIST", "save the screen after these frames: 12,40-45,all"},
+    {"--shot-dir", Kind::Text, "DIR", "where shots go (default: the current directory)"},
+    {"--dump", Kind::Text, "FILE", "write the machine state as JSON at exit"},
+    {"--audio-out", Kind::Text, "FILE", "render the music to a 16-bit WAV file (headless)"},
+    {"--fps", Kind::Count, "N", "frames per second of the window (default 70, 0 unpaced)"},
+    {"--aspect", Kind::Text, "4:3|square", "pixel shape (default 4:3, as on a CRT)"},
+    {"--scale", Kind::Count, "N", "start the window at N times 320x200"},
+    {"--fullscreen", Kind::Flag, nullptr, "start in fullscreen (Alt+Enter or F11 toggles)"},
+    {"--no-hold", Kind::Flag, nullptr, "close the window at once when the program ends"},
+    {"--mute", Kind::Flag, nullptr, "no sound card: run silently"},
+    {"--mem-limit", Kind::Count, "BYTES", "heap for the work areas (to try the out-of-memory path)"},
+    {"--help", Kind::Flag, nullptr, "show this help"},
+};
+
+bool ParseCount(const char* text, long& value) {
+  if (*text == '\0') return false;
+  for (const char* p = text; *p; ++p)
+    if (*p < '0' || *p > '9') return false;
+  errno = 0;
+  value = std::strtol(text, nullptr, 10);
+  return errno == 0 && value <= 1000000000L;
+}
+
+bool Apply(const OptionInfo& option, const char* value, Options& options, std::string& error) {
+  std::string name = option.name;
+  long count = 0;
+  if (option.kind == Kind::Count && !ParseCount(value, count)) {
+    error = "option " + name + " needs a whole number, not \"" + value + "\"";
+    return false;
+  }
+  if (option.kind == Kind::Text && *value == '\0') {
+    error = "option " + name + " needs a value";
+    return false;
+  }
+  if (name == "--headless") options.headless = true;
+  else if (name == "--keys") options.keysPath = value;
+  else if (name == "--max-frames") options.maxFrames = count;
+  else if (name == "--trace") options.tracePath = value;
+  else if (name == "--shot") options.shotList = value;
+  else if (name == "--shot-dir") options.shotDir = value;
+  else if (name == "--dump") options.dumpPath = value;
+  else if (name == "--audio-out") options.audioOutPath = value;
+  else if (name == "--fps") {
+    if (count > 1000) {
+      error = "option --fps takes 0 to 1000";
+      return false;
+    }
+    options.fps = static_cast<int>(count);
+  } else if (name == "--aspect") {
+    if (std::strcmp(value, "4:3") == 0) options.squareAspect = false;
+    else if (std::strcmp(value, "square") == 0) options.squareAspect = true;
+    else {
+      error = std::string("option --aspect takes 4:3 or square, not \"") + value + "\"";
+      return false;
+    }
+  } else if (name == "--scale") {
+    if (count < 1 || count > 16) {
+      error = "option --scale takes 1 to 16";
+      return false;
+    }
+    options.scale = static_cast<int>(count);
+  } else if (name == "--fullscreen") options.fullscreen = true;
+  else if (name == "--no-hold") options.noHold = true;
+  else if (name == "--mute") options.mute = true;
+  else if (name == "--mem-limit") options.memLimit = static_cast<size_t>(count);
+  else if (name == "--help") options.help = true;
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, const ProgramSpec& spec, Options& options,
+                  std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--", 2) != 0 || arg[2] == '\0') {
+      if (!spec.acceptsPositional) {
+        error = std::string("unexpected argument \"") + arg + "\" (see --help)";
+        return false;
+      }
+      options.positional.push_back(argv[i]);
+      continue;
+    }
+    std::string name = arg;
+    const char* inlineValue = nullptr;
+    if (size_t eq = name.find('='); eq != std::string::npos) {
+      inlineValue = arg + eq + 1;
+      name.resize(eq);
+    }
+    bool known = false;
+    for (const ProgramFlag* flag = spec.flags; flag != nullptr && flag->name != nullptr; ++flag) {
+      if (name == flag->name && inlineValue == nullptr) {
+        *flag->target = true;
+        known = true;
+      }
+    }
+    if (known) continue;
+    const OptionInfo* option = nullptr;
+    for (const OptionInfo& candidate : kOptions)
+      if (name == candidate.name) option = &candidate;
+    if (option == nullptr) {
+      error = "unknown option " + name + " (see --help)";
+      return false;
+    }
+    const char* value = "";
+    if (option->kind == Kind::Flag) {
+      if (inlineValue != nullptr) {
+        error = "option " + name + " takes no value";
+        return false;
+      }
+    } else if (inlineValue != nullptr) {
+      value = inlineValue;
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      error = "option " + name + " needs a value";
+      return false;
+    }
+    if (!Apply(*option, value, options, error)) return false;
+  }
+  return true;
+}
+
+void PrintUsage(const ProgramSpec& spec) {
+  std::printf("Usage: %s [options]\n\nOptions:\n", spec.name);
+  for (const ProgramFlag* flag = spec.flags; flag != nullptr && flag->name != nullptr; ++flag)
+    std::printf("  %-24s %s\n", flag->name, flag->help);
+  for (const OptionInfo& option : kOptions) {
+    std::string left = option.name;
+    if (option.argument != nullptr) left = left + " " + option.argument;
+    std::printf("  %-24s %s\n", left.c_str(), option.help);
+  }
+  std::printf(
+      "\nExit status: 0 normal end or window closed, 1 no display, 2 bad option or key\n"
+      "script, 3 key script used up while waiting for a key, 130 Ctrl+C, 203 out of\n"
+      "memory at start-up, other values a DOS-style file error code.\n");
+}

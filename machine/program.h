@@ -1,0 +1,38 @@
+// What a program hands the machine besides the operations: its name, its
+// extra options, its trace fields, and how it ends.
+#pragma once
+
+#include <cstddef>
+
+struct ProgramFlag {
+  const char* name;  // "--text"
+  const char* help;
+  bool* target;
+};
+
+struct ProgramSpec {
+  const char* name;                // "reader": shots are named reader-000012.png
+  const ProgramFlag* flags;        // program-specific flags, ended by {nullptr}
+  bool acceptsPositional;          // plain words on the command line are allowed
+  // Runs after the command line is read and before any host exists.
+  // Returns -1 to go on, or an exit status to end with at once.
+  int (*beforeHost)(int positionalCount, char** positional);
+  int (*run)();                    // the program itself; returns its status
+};
+
+// Parses the command line, builds the host, runs the program and returns
+// the process exit status.
+int RunProgram(int argc, char** argv, const ProgramSpec& spec);
+
+// Ends the program at once with `status` (unwinds back to RunProgram).
+[[noreturn]] void EndProgram(int status);
+
+// Called once when the program ends, however it ends (the form closes its
+// file here). At most a few.
+void AtProgramEnd(void (*hook)());
+
+// The program's state after each presented frame, for the trace: write
+// "name=value" fields separated by spaces into `out` (no leading space),
+// return the length written.
+using TraceStateWriter = int (*)(char* out, int capacity);
+void SetTraceState(TraceStateWriter writer);

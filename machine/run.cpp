@@ -1,0 +1,137 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "host.h"
+#include "host_headless.h"
+#include "host_support.h"
+#include "host_window.h"
+#include "machine_state.h"
+#include "options.h"
+#include "program.h"
+#include "text_render.h"
+
+namespace {
+
+struct ProgramEnd {
+  int status;
+};
+
+volatile std::sig_atomic_t interruptRequested = 0;
+void (*endHooks[4])() = {};
+
+void OnInterrupt(int) { interruptRequested = 1; }
+
+void RunEndHooks() {
+  for (auto& hook : endHooks) {
+    if (hook != nullptr) {
+      auto run = hook;
+      hook = nullptr;
+      run();
+    }
+  }
+}
+
+// ANSI foreground of text colour k.
+constexpr int kAnsiColour[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+
+bool RowIsBlank(int row) {
+  for (int column = 0; column < kTextColumns; ++column)
+    if (Machine.textPage[(row * kTextColumns + column) * 2] != ' ' &&
+        Machine.textPage[(row * kTextColumns + column) * 2] != 0)
+      return false;
+  return true;
+}
+
+// The text page outlasts the program, as on the PC: its rows go to standard
+// output so that they stay above the next prompt.
+void PrintTextPage() {
+  int first = 0;
+  int last = kTextRows - 1;
+  while (first <= last && RowIsBlank(first)) ++first;
+  while (last >= first && RowIsBlank(last)) --last;
+  bool colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+  for (int row = first; row <= last; ++row) {
+    int end = kTextColumns;
+    while (end > 0 && (Machine.textPage[(row * kTextColumns + end - 1) * 2] == ' ' ||
+                       Machine.textPage[(row * kTextColumns + end - 1) * 2] == 0))
+      --end;
+    int current = -1;
+    for (int column = 0; column < end; ++column) {
+      const uint8_t* cell = &Machine.textPage[(row * kTextColumns + column) * 2];
+      int attribute = cell[1] & 15;
+      if (colour && attribute != current) {
+        std::printf("\x1b[%dm", kAnsiColour[attribute]);
+        current = attribute;
+      }
+      std::fputs(Cp437ToUtf8(cell[0]), stdout);
+    }
+    std::fputs(colour && current >= 0 ? "\x1b[0m\n" : "\n", stdout);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void EndProgram(int status) { throw ProgramEnd{status}; }
+
+void CheckInterrupt() {
+  if (interruptRequested) EndProgram(130);
+}
+
+void AtProgramEnd(void (*hook)()) {
+  for (auto& slot : endHooks) {
+    if (slot == hook) return;
+    if (slot == nullptr) {
+      slot = hook;
+      return;
+    }
+  }
+}
+
+int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
+  HostOptions = Options{};
+  std::string error;
+  if (!ParseOptions(argc, argv, spec, HostOptions, error)) {
+    std::fprintf(stderr, "%s: %s\n", spec.name, error.c_str());
+    return 2;
+  }
+  if (HostOptions.help) {
+    PrintUsage(spec);
+    return 0;
+  }
+  if (spec.beforeHost != nullptr) {
+    int status = spec.beforeHost(static_cast<int>(HostOptions.positional.size()),
+                                 HostOptions.positional.data());
+    if (status >= 0) return status;
+  }
+  ResetMachine();
+  std::unique_ptr<Host> host = HostOptions.headless ? CreateHeadlessHost(spec, error)
+                                                    : CreateWindowHost(spec, error);
+  if (host == nullptr) {
+    std::fprintf(stderr, "%s: %s\n", spec.name, error.c_str());
+    return HostOptions.headless ? 2 : 1;
+  }
+  ActiveHost = host.get();
+  interruptRequested = 0;
+  std::signal(SIGINT, OnInterrupt);
+  int status;
+  try {
+    status = spec.run();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  std::fflush(stdout);
+  RunEndHooks();
+  if (Machine.mode == kTextMode) PrintTextPage();
+  try {
+    host->Finish(status);
+  } catch (const ProgramEnd&) {
+    // closing the window while the final page is held ends nothing more
+  }
+  ActiveHost = nullptr;
+  std::signal(SIGINT, SIG_DFL);
+  return status;
+}

@@ -1,0 +1,84 @@
+#include "effects.h"
+
+#include "compose.h"
+#include "services.h"
+#include "state.h"
+
+namespace {
+
+inline uint8_t Cool(unsigned a, unsigned b, unsigned c, unsigned d) {
+  unsigned v = (a + b + c + d) >> 2;
+  return static_cast<uint8_t>(v - (v != 0));
+}
+
+// Cells at offset 28800 and beyond read as 0.
+inline unsigned CellOrZero(int offset) { return offset < kFireBytes ? FireBuffer[offset] : 0u; }
+
+}  // namespace
+
+void FireStep(bool seed, uint16_t start) {
+  uint8_t* cell = FireBuffer;
+  if (seed) {
+    // The last cell of row 88 and the first 319 of row 89.
+    for (int p = 28479; p <= 28798; ++p)
+      if (Random(4) == 1) cell[p] = static_cast<uint8_t>(225 * Random(3));
+  }
+  int p = start;
+  int end = start - 25599;
+  if (end < 0) end = 0;
+  // Near the bottom the cells below the buffer read as 0.
+  for (; p >= end && p > 28478; --p)
+    if (p < kFireBytes)
+      cell[p] = Cool(CellOrZero(p + 319), CellOrZero(p + 320), CellOrZero(p + 321), cell[p]);
+  // The pass runs from high offsets to low ones, in place: each cell takes
+  // the new values of the row below. Within a row only column 0 depends on
+  // another cell of the same row (its left neighbour wraps to column 319),
+  // so columns 1 to 319 of a row are independent of each other.
+  while (p >= end) {
+    int rowStart = p - p % 320;
+    int low = rowStart > end ? rowStart : end;
+    int first = low == rowStart ? low + 1 : low;
+#pragma GCC ivdep
+    for (int q = first; q <= p; ++q)
+      cell[q] = Cool(cell[q + 319], cell[q + 320], cell[q + 321], cell[q]);
+    if (low == rowStart)
+      cell[low] = Cool(cell[low + 319], cell[low + 320], cell[low + 321], cell[low]);
+    p = low - 1;
+  }
+}
+
+void SetupPalette() {
+  for (int i = 1; i <= 64; ++i) {
+    auto v = static_cast<uint8_t>(i - 1);
+    SetPaletteEntry(static_cast<uint8_t>(i), v, 0, 0);
+    SetPaletteEntry(static_cast<uint8_t>(i + 64), 63, v, 0);
+    SetPaletteEntry(static_cast<uint8_t>(i + 128), 63, 63, v);
+    SetPaletteEntry(static_cast<uint8_t>((i + 192) % 256), 63, 63, 63);
+  }
+  SetPaletteEntry(0, 0, 0, 0);
+  static const uint8_t kTextColours[14][3] = {
+      {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+      {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21},
+      {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 0}};
+  for (int n = 1; n <= 14; ++n)
+    SetPaletteEntry(static_cast<uint8_t>(240 + n), kTextColours[n - 1][0], kTextColours[n - 1][1],
+                    kTextColours[n - 1][2]);
+}
+
+void ScalePalette(uint8_t factor) {
+  for (int e = 0; e < 256; ++e) {
+    const uint8_t* c = &SavedPalette[e * 3];
+    SetPaletteEntry(static_cast<uint8_t>(e), static_cast<uint8_t>(factor * c[0] / 64),
+                    static_cast<uint8_t>(factor * c[1] / 64), static_cast<uint8_t>(factor * c[2] / 64));
+  }
+}
+
+void IntroFadeIn() {
+  for (int step = 0; step <= 63; ++step) {
+    ScalePalette(static_cast<uint8_t>(step));
+    StepLogoPulse();
+    ComposeFrame();
+    PresentFrame(FrameBuffer, kFrameBytes);
+    FlushKeyboardBuffer();
+  }
+}

@@ -1,0 +1,30 @@
+#include "info_text.h"
+#include "program.h"
+#include "run_reader.h"
+
+namespace {
+
+bool TextOnly = false;
+
+const ProgramFlag kFlags[] = {
+    {"--text", "print the info text to standard output and exit", &TextOnly},
+    {nullptr, nullptr, nullptr},
+};
+
+int BeforeHost(int, char**) {
+  if (!TextOnly) return -1;
+  PrintInfoText();
+  return 0;
+}
+
+int Run() {
+  SetTraceState(WriteReaderTrace);
+  return RunReader();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ProgramSpec spec{"reader", kFlags, false, BeforeHost, Run};
+  return RunProgram(argc, argv, spec);
+}

@@ -1,0 +1,41 @@
+#include "text.h"
+
+#include <cstring>
+
+#include "content.h"
+#include "state.h"
+
+void BuildGlyphFont() {
+  std::memset(GlyphFont, 0, sizeof GlyphFont);
+  // Codes 32 to 248 as stored; the data ends inside the glyph of 249.
+  std::memcpy(GlyphFont, FontData, (249 - 32) * 32);
+  // 249 is a single dot in row 3, column 2: byte 9 of its glyph.
+  GlyphFont[(249 - 32) * 32 + 9] = 239;
+}
+
+void DrawColourLine(int16_t x, int16_t y, const uint8_t* line) {
+  int length = line[0];
+  int penX = x;
+  for (int i = 1; i <= length; ++i) {
+    uint8_t b = line[i];
+    if (b >= 224 && b <= 239) {
+      TextColour = static_cast<uint16_t>(b - 224);
+      continue;
+    }
+    if (b != ' ' && b >= 32) {
+      const uint8_t* glyph = &GlyphFont[(b - 32) * 32];
+      auto colour = static_cast<uint8_t>(240 + TextColour);
+      for (int j = 1; j <= 8; ++j) {
+        int row = y + j;
+        // nothing is drawn below the frame's last row (or above its first)
+        if (row >= 200) break;
+        if (row < 0) continue;
+        uint8_t* target = FrameBuffer + RowTable[row] + penX;
+        const uint8_t* source = glyph + (j - 1) * 4;
+        for (int k = 1; k <= 4; ++k)
+          if (source[k - 1] != 0) target[k] = colour;
+      }
+    }
+    penX += 4;
+  }
+}

@@ -1,0 +1,12 @@
+// Colour-coded text in the reader's 4x8 font.
+#pragma once
+
+#include <cstdint>
+
+// Draws a ColourLine (length byte first) with its pen at (x, y): a glyph
+// covers columns x+1..x+4 and rows y+1..y+8. Bytes 224..239 set TextColour.
+void DrawColourLine(int16_t x, int16_t y, const uint8_t* line);
+
+// GlyphFont from the font data: codes 32..248 as stored, 249 a centred
+// dot, 250..255 blank.
+void BuildGlyphFont();

@@ -1,0 +1,69 @@
+// The shared command line.
+#include <gtest/gtest.h>
+
+#include "options.h"
+
+namespace {
+
+bool extraFlag = false;
+const ProgramFlag kFlags[] = {{"--text", "print", &extraFlag}, {nullptr, nullptr, nullptr}};
+const ProgramSpec kSpec{"reader", kFlags, false, nullptr, nullptr};
+
+bool Parse(std::vector<std::string> words, Options& options, std::string& error) {
+  std::vector<char*> argv;
+  static std::vector<std::string> keep;
+  keep = std::move(words);
+  keep.insert(keep.begin(), "reader");
+  for (auto& w : keep) argv.push_back(w.data());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data(), kSpec, options, error);
+}
+
+}  // namespace
+
+TEST(Options, ReadsEveryOption) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--headless", "--keys", "k.txt", "--max-frames=200", "--trace", "t", "--shot",
+                     "1,5-6", "--shot-dir", "d", "--dump", "j", "--audio-out", "a.wav", "--fps", "0",
+                     "--aspect", "square", "--scale", "3", "--fullscreen", "--no-hold", "--mute",
+                     "--mem-limit", "1000", "--text"},
+                    o, error))
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.keysPath, "k.txt");
+  EXPECT_EQ(o.maxFrames, 200);
+  EXPECT_EQ(o.tracePath, "t");
+  EXPECT_EQ(o.shotList, "1,5-6");
+  EXPECT_EQ(o.shotDir, "d");
+  EXPECT_EQ(o.dumpPath, "j");
+  EXPECT_EQ(o.audioOutPath, "a.wav");
+  EXPECT_EQ(o.fps, 0);
+  EXPECT_TRUE(o.squareAspect);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_TRUE(o.fullscreen && o.noHold && o.mute);
+  EXPECT_EQ(o.memLimit, 1000u);
+  EXPECT_TRUE(extraFlag);
+}
+
+TEST(Options, UsageErrorsNameTheOption) {
+  const struct {
+    std::vector<std::string> words;
+    const char* expected;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--max-frames", "ten"}, "--max-frames needs a whole number"},
+      {{"--max-frames", "-5"}, "--max-frames needs a whole number"},
+      {{"--keys"}, "--keys needs a value"},
+      {{"--aspect", "16:9"}, "--aspect takes 4:3 or square"},
+      {{"--scale", "0"}, "--scale takes 1 to 16"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"stray"}, "unexpected argument \"stray\""},
+      {{"--fps", "5000"}, "--fps takes 0 to 1000"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(Parse(c.words, o, error)) << c.words[0];
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}

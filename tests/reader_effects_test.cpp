@@ -1,0 +1,136 @@
+// The fire and the palette effects.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "effects.h"
+#include "reader_fixture.h"
+#include "services.h"
+
+namespace {
+struct EffectsTest : ::testing::Test {
+  std::unique_ptr<ReaderFixture> f = std::make_unique<ReaderFixture>();
+};
+
+// The pass of one FireStep as the rule states it, cell by cell, for comparison.
+void ReferencePass(uint8_t* cell, int start) {
+  auto at = [&](int p) { return p < kFireBytes ? cell[p] : 0; };
+  for (int n = 0, p = start; n < 25600 && p >= 0; ++n, --p) {
+    if (p > 28799) continue;
+    int v = (at(p + 319) + at(p + 320) + at(p + 321) + cell[p]) / 4;
+    if (v != 0) --v;
+    cell[p] = static_cast<uint8_t>(v);
+  }
+}
+}  // namespace
+
+TEST_F(EffectsTest, SeededCellsHoldOnlyZero225Or194) {
+  std::set<int> seen;
+  for (int round = 0; round < 50; ++round) {
+    FireStep(true, 28486);
+    // the seed row beyond column 6 is never averaged and keeps its seeds
+    for (int p = 28487; p <= 28798; ++p) seen.insert(f->fire[p]);
+  }
+  for (int v : seen) EXPECT_TRUE(v == 0 || v == 225 || v == 194) << v;
+  EXPECT_TRUE(seen.count(225) && seen.count(194));
+  for (uint8_t v : f->fire) ASSERT_LE(v, 225);
+  EXPECT_EQ(f->fire[28799], 0);  // the last cell of the seed row is never seeded
+}
+
+TEST_F(EffectsTest, SeedingDrawsOnceOrTwicePerCell) {
+  // Count what the seeding consumed by replaying the generator.
+  FireStep(true, 0);
+  uint32_t after = Machine.randomState;
+  Machine.randomState = 0;
+  int draws = 0;
+  for (int p = 0; p < 320; ++p) {
+    ++draws;
+    if (Random(4) == 1) {
+      Random(3);
+      ++draws;
+    }
+  }
+  EXPECT_EQ(Machine.randomState, after);
+  EXPECT_GT(draws, 320);
+  EXPECT_LT(draws, 640);
+}
+
+TEST_F(EffectsTest, PassMatchesTheCellByCellRuleForEveryStart) {
+  for (int start : {28486, 28800, 13706, 500, 28799, 28478, 0}) {
+    uint32_t state = 99;
+    for (auto& v : f->fire) v = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    static uint8_t expected[kFireBytes];
+    std::memcpy(expected, f->fire, kFireBytes);
+    ReferencePass(expected, start);
+    FireStep(false, static_cast<uint16_t>(start));
+    EXPECT_EQ(std::memcmp(expected, f->fire, kFireBytes), 0) << "start " << start;
+  }
+}
+
+TEST_F(EffectsTest, PassCoversTheStatedOffsets) {
+  const struct {
+    int start, low, high;
+  } cases[] = {{28800, 3201, 28799}, {13706, 0, 13706}, {28486, 2887, 28486}};
+  for (const auto& c : cases) {
+    std::memset(f->fire, 9, kFireBytes);
+    FireStep(false, static_cast<uint16_t>(c.start));
+    for (int p = 0; p < kFireBytes; ++p) {
+      bool covered = p >= c.low && p <= c.high;
+      if (covered != (f->fire[p] != 9))
+        FAIL() << "start " << c.start << " offset " << p << " holds " << int(f->fire[p]);
+    }
+  }
+}
+
+TEST_F(EffectsTest, AverageOfZeroStaysZeroAndOneBecomesZero) {
+  f->fire[5000] = 3;  // (0 + 0 + 0 + 3) / 4 = 0
+  f->fire[6000] = 4;            // average 1 -> 0
+  f->fire[6000 + 320] = 0;
+  FireStep(false, 6000);
+  EXPECT_EQ(f->fire[5000], 0);
+  EXPECT_EQ(f->fire[6000], 0);
+}
+
+TEST_F(EffectsTest, SetupPaletteLaysOutRampsAndTextColours) {
+  SetupPalette();
+  uint8_t p[768];
+  ReadPalette(p);
+  auto rgb = [&](int e) { return std::array<int, 3>{p[e * 3], p[e * 3 + 1], p[e * 3 + 2]}; };
+  EXPECT_EQ(rgb(0), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(rgb(1), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(rgb(64), (std::array<int, 3>{63, 0, 0}));
+  EXPECT_EQ(rgb(65), (std::array<int, 3>{63, 0, 0}));
+  EXPECT_EQ(rgb(128), (std::array<int, 3>{63, 63, 0}));
+  EXPECT_EQ(rgb(192), (std::array<int, 3>{63, 63, 63}));
+  EXPECT_EQ(rgb(239), (std::array<int, 3>{63, 63, 63}));
+  EXPECT_EQ(rgb(240), (std::array<int, 3>{63, 63, 63}));
+  EXPECT_EQ(rgb(241), (std::array<int, 3>{0, 0, 42}));
+  EXPECT_EQ(rgb(246), (std::array<int, 3>{42, 21, 0}));
+  EXPECT_EQ(rgb(254), (std::array<int, 3>{63, 63, 0}));
+  EXPECT_EQ(rgb(255), (std::array<int, 3>{63, 63, 63}));
+}
+
+TEST_F(EffectsTest, ScalePaletteTruncatesTheProduct) {
+  SavedPalette[30] = 63;
+  SavedPalette[31] = 42;
+  SavedPalette[32] = 21;
+  ScalePalette(63);
+  EXPECT_EQ(Machine.palette[30], 62);
+  EXPECT_EQ(Machine.palette[31], 41);
+  EXPECT_EQ(Machine.palette[32], 20);
+  ScalePalette(0);
+  for (uint8_t c : Machine.palette) ASSERT_EQ(c, 0);
+  ScalePalette(32);
+  EXPECT_EQ(Machine.palette[30], 31);
+}
+
+TEST_F(EffectsTest, IntroFadeInRuns64FramesAndLeavesThePulseAt4) {
+  for (int r = 0; r < 768; ++r) SavedPalette[r] = 63;
+  IntroFadeIn();
+  EXPECT_EQ(f->host.presents, 64);
+  EXPECT_EQ(LogoInset, 4);
+  EXPECT_EQ(LogoInsetStep, 1);
+  EXPECT_EQ(Machine.palette[0], 62);  // factor 63
+  EXPECT_EQ(FireTick, 64 % 3);
+}
