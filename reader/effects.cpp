@@ -1,5 +1,9 @@
 #include "effects.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "compose.h"
 #include "services.h"
 #include "state.h"
@@ -9,6 +13,28 @@ namespace {
 inline uint8_t Cool(unsigned a, unsigned b, unsigned c, unsigned d) {
   unsigned v = (a + b + c + d) >> 2;
   return static_cast<uint8_t>(v - (v != 0));
+}
+
+// Cools the cells first..last of one row from the row below; the cells of
+// a row are independent of each other apart from column 0.
+inline void CoolRun(uint8_t* cell, int first, int last) {
+  int q = first;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi16(1);
+  for (; q + 15 <= last; q += 16) {
+    auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + at)); };
+    __m128i a = load(q + 319), b = load(q + 320), c = load(q + 321), d = load(q);
+    __m128i low = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                _mm_add_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)));
+    __m128i high = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                                 _mm_add_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
+    low = _mm_subs_epu16(_mm_srli_epi16(low, 2), one);
+    high = _mm_subs_epu16(_mm_srli_epi16(high, 2), one);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + q), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; q <= last; ++q) cell[q] = Cool(cell[q + 319], cell[q + 320], cell[q + 321], cell[q]);
 }
 
 // Cells at offset 28800 and beyond read as 0.
@@ -37,10 +63,7 @@ void FireStep(bool seed, uint16_t start) {
   while (p >= end) {
     int rowStart = p - p % 320;
     int low = rowStart > end ? rowStart : end;
-    int first = low == rowStart ? low + 1 : low;
-#pragma GCC ivdep
-    for (int q = first; q <= p; ++q)
-      cell[q] = Cool(cell[q + 319], cell[q + 320], cell[q + 321], cell[q]);
+    CoolRun(cell, low == rowStart ? low + 1 : low, p);
     if (low == rowStart)
       cell[low] = Cool(cell[low + 319], cell[low + 320], cell[low + 321], cell[low]);
     p = low - 1;

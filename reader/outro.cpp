@@ -18,15 +18,6 @@ void DarkenStatusBar(int k) {
     if (p[i] < 240) p[i] = static_cast<uint8_t>(p[i] * k / 32);
 }
 
-void Dissolve() {
-  for (int k = 31; k >= 0; --k) {
-    // The glyphs lose their pixels position by position from the bottom right.
-    for (int code = 33; code <= 255; ++code) GlyphFont[(code - 32) * 32 + k] = 0;
-    ComposeFrame();
-    DarkenStatusBar(k);
-    PresentFrame(FrameBuffer, kFrameBytes);
-  }
-}
 
 void BurnOut() {
   std::memset(FrameBuffer + 13760, 0, 32000);
@@ -52,8 +43,16 @@ void BurnLogo() {
 
 }  // namespace
 
+void DissolveFrame(int k) {
+  // The glyphs lose their pixels position by position from the bottom right.
+  for (int code = 33; code <= 255; ++code) GlyphFont[(code - 32) * 32 + k] = 0;
+  ComposeFrame();
+  DarkenStatusBar(k);
+  PresentFrame(FrameBuffer, kFrameBytes);
+}
+
 void RunOutro() {
-  Dissolve();
+  for (int k = 31; k >= 0; --k) DissolveFrame(k);
   BurnOut();
   BurnLogo();
 }

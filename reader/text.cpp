@@ -24,16 +24,30 @@ void DrawColourLine(int16_t x, int16_t y, const uint8_t* line) {
     }
     if (b != ' ' && b >= 32) {
       const uint8_t* glyph = &GlyphFont[(b - 32) * 32];
-      auto colour = static_cast<uint8_t>(240 + TextColour);
+      const uint32_t colour = 0x01010101u * static_cast<uint8_t>(240 + TextColour);
       for (int j = 1; j <= 8; ++j) {
         int row = y + j;
         // nothing is drawn below the frame's last row (or above its first)
         if (row >= 200) break;
         if (row < 0) continue;
-        uint8_t* target = FrameBuffer + RowTable[row] + penX;
-        const uint8_t* source = glyph + (j - 1) * 4;
-        for (int k = 1; k <= 4; ++k)
-          if (source[k - 1] != 0) target[k] = colour;
+        uint32_t pixels;
+        std::memcpy(&pixels, glyph + (j - 1) * 4, 4);
+        if (pixels == 0) continue;
+        int offset = RowTable[row] + penX + 1;
+        if (offset + 4 > kFrameBytes) {
+          for (int k = 0; k < 4; ++k)
+            if (glyph[(j - 1) * 4 + k] != 0 && offset + k < kFrameBytes)
+              FrameBuffer[offset + k] = static_cast<uint8_t>(colour);
+          continue;
+        }
+        // one glyph row at a time: set pixels take the colour, empty ones keep
+        // what lies beneath
+        uint32_t high = ((pixels & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | pixels;
+        uint32_t mask = ((high & 0x80808080u) >> 7) * 0xFFu;
+        uint32_t target;
+        std::memcpy(&target, FrameBuffer + offset, 4);
+        target = (target & ~mask) | (colour & mask);
+        std::memcpy(FrameBuffer + offset, &target, 4);
       }
     }
     penX += 4;

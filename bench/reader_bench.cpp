@@ -1,0 +1,95 @@
+// The reader's hot paths: one frame's composition, the fire, a line of
+// text, and the outro's heaviest frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "compose.h"
+#include "content.h"
+#include "effects.h"
+#include "reader_fixture.h"
+#include "outro.h"
+#include "text.h"
+
+namespace {
+
+std::unique_ptr<ReaderFixture> Prepared() {
+  auto f = std::make_unique<ReaderFixture>();
+  BuildGlyphFont();
+  std::memcpy(f->logo + 3200, LetteringPicture, sizeof LetteringPicture);
+  for (int i = 0; i < 200; ++i) FireStep(true, 28486);  // a burning fire
+  TopLine = 20;
+  FineOffset = 3;
+  return f;
+}
+
+// The widest info line.
+const uint8_t* WidestLine() {
+  const uint8_t* widest = InfoLines[0];
+  int best = 0;
+  for (const auto& line : InfoLines) {
+    int characters = 0;
+    for (int i = 1; i <= line[0]; ++i) characters += line[i] < 224 || line[i] > 239;
+    if (characters > best) best = characters, widest = line;
+  }
+  return widest;
+}
+
+void BM_ComposeFrameWithoutFire(benchmark::State& state) {
+  auto f = Prepared();
+  for (auto _ : state) {
+    FireTick = 0;  // never reaches 3: no fire step
+    ComposeFrame();
+    benchmark::DoNotOptimize(f->frame[32000]);
+  }
+}
+BENCHMARK(BM_ComposeFrameWithoutFire);
+
+void BM_ComposeFrameWithFire(benchmark::State& state) {
+  auto f = Prepared();
+  for (auto _ : state) {
+    FireTick = 2;  // this call burns the fire
+    ComposeFrame();
+    benchmark::DoNotOptimize(f->frame[32000]);
+  }
+}
+BENCHMARK(BM_ComposeFrameWithFire);
+
+void BM_FireStep(benchmark::State& state) {
+  auto f = Prepared();
+  for (auto _ : state) {
+    FireStep(true, 28486);
+    benchmark::DoNotOptimize(f->fire[10000]);
+  }
+}
+BENCHMARK(BM_FireStep);
+
+void BM_DrawColourLineFullWidth(benchmark::State& state) {
+  auto f = Prepared();
+  const uint8_t* line = WidestLine();
+  for (auto _ : state) {
+    DrawColourLine(0, 100, line);
+    benchmark::DoNotOptimize(f->frame[32000]);
+  }
+}
+BENCHMARK(BM_DrawColourLineFullWidth);
+
+// The dissolve frames compose a whole frame and darken the status bar;
+// they are the outro's heaviest.
+void BM_OutroDissolveFrame(benchmark::State& state) {
+  auto f = Prepared();
+  int k = 31;
+  for (auto _ : state) {
+    DissolveFrame(k);
+    if (--k < 0) {
+      k = 31;
+      BuildGlyphFont();
+    }
+    benchmark::DoNotOptimize(f->frame[32000]);
+  }
+}
+BENCHMARK(BM_OutroDissolveFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
