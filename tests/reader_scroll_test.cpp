@@ -55,6 +55,8 @@ const ScrollCase kCases[] = {
     {"UpAtTheTop", {}, 0, 0, {"Up", 1}, 0, 0, 0},
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* out) { *out << c.name; }
+
 struct Outcome {
   std::vector<TraceLine> trace;
   int keyFrame;
@@ -111,7 +113,7 @@ TEST_P(Scrolling, EndsWhereTheRulesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, Scrolling, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A page glide frame by frame: the key's frame sets the glide without
 // moving; then each frame moves 7 (8 less the friction of the released key).

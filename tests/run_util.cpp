@@ -11,9 +11,21 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// The tests' scratch area, removed when the test program ends.
+struct ScratchArea {
+  fs::path base = fs::temp_directory_path() / ("valdoriel-tests-" + std::to_string(getpid()));
+  ~ScratchArea() {
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+  }
+};
+}  // namespace
+
 std::string MakeTempDir(const std::string& tag) {
   static int counter = 0;
-  fs::path base = fs::temp_directory_path() / ("valdoriel-tests-" + std::to_string(getpid()));
+  static ScratchArea scratch;
+  const fs::path& base = scratch.base;
   fs::path dir = base / (tag + "-" + std::to_string(++counter));
   fs::remove_all(dir);
   fs::create_directories(dir);

@@ -1,0 +1,191 @@
+#include "application_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "form_state.h"
+#include "music.h"
+#include "program.h"
+#include "services.h"
+
+namespace {
+
+constexpr int kNameCharacters = 8;
+constexpr char kExtension[] = ".APL";
+constexpr char kContinuation[] = "                         ";  // 25 spaces
+constexpr char kTickedPrefix[] = "[X] ";
+
+int FileHandle = -1;
+ShortString FileName;
+bool CloseHookRegistered = false;
+
+// Characters that would let a handle name something outside the current
+// directory: separators, drive and stream colons, and what Windows refuses.
+bool LeadsElsewhere(uint8_t c) {
+  return c < 32 || c == 127 || std::strchr("/\\:<>\"|?*", c) != nullptr;
+}
+
+void NameAsText(char* out) {
+  std::memcpy(out, FileName.bytes + 1, FileName.Length());
+  out[FileName.Length()] = '\0';
+}
+
+// Whatever ends the program (window closed, Ctrl+C, a fatal error) leaves
+// the file closed with every line written so far.
+void CloseAtProgramEnd() {
+  if (FileHandle >= 0) close(FileHandle);
+  FileHandle = -1;
+}
+
+[[noreturn]] void FailFile(FileStep step, int error, bool shortWrite) {
+  const int code = shortWrite ? 101 : DosErrorCode(error, step);
+  CloseAtProgramEnd();
+  SetDisplayMode(kTextMode);
+  StopMusic();
+  char name[16];
+  NameAsText(name);
+  const char* action = step == FileStep::kCreate ? "create" : step == FileStep::kWrite ? "write" : "close";
+  const char* reason = shortWrite ? "disk full, short write" : std::strerror(error);
+  std::fprintf(stderr, "reader: cannot %s %s: %s (error %d)\n", action, name, reason, code);
+  EndProgram(code);
+}
+
+void WriteBytes(const uint8_t* data, size_t count) {
+  for (;;) {
+    const ssize_t written = write(FileHandle, data, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) FailFile(FileStep::kWrite, errno, false);
+    if (static_cast<size_t>(written) < count) FailFile(FileStep::kWrite, 0, true);
+    return;
+  }
+}
+
+}  // namespace
+
+void MakeApplicationFileName(const ShortString& handle, ShortString& name) {
+  name.Clear();
+  const int count = handle.Length() < kNameCharacters ? handle.Length() : kNameCharacters;
+  for (int i = 1; i <= count; ++i) {
+    uint8_t c = handle.bytes[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    if (c == ' ' || LeadsElsewhere(c)) c = '_';
+    name.Append(c);
+  }
+  name.Append(kExtension);
+}
+
+// DOS codes, by what the host reported:
+//   3   path not found      ENOENT ENOTDIR ENAMETOOLONG ELOOP EINVAL EILSEQ
+//                           (a directory that is missing, or a name the
+//                           file system cannot store)
+//   4   too many open files EMFILE ENFILE
+//   5   access denied       EACCES EPERM EISDIR ETXTBSY EEXIST, and any other
+//                           failure to create or close
+//   6   invalid handle      EBADF
+//   101 disk write error    ENOSPC EFBIG EDQUOT, a short write, and any other
+//                           failure to write
+//   150 write-protected     EROFS
+//   160 device write fault  EIO
+int DosErrorCode(int error, FileStep step) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+    case EILSEQ:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOSPC:
+    case EFBIG:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return 101;
+    case EROFS:
+      return 150;
+    case EIO:
+      return 160;
+    default:
+      return step == FileStep::kWrite ? 101 : 5;
+  }
+}
+
+void CreateApplicationFile(const ShortString& handle) {
+  if (!CloseHookRegistered) {
+    AtProgramEnd(CloseAtProgramEnd);
+    CloseHookRegistered = true;
+  }
+  MakeApplicationFileName(handle, FileName);
+  char name[16];
+  NameAsText(name);
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#ifdef O_BINARY
+  flags |= O_BINARY;  // CR LF exactly as written
+#endif
+  do {
+    FileHandle = open(name, flags, 0666);
+  } while (FileHandle < 0 && errno == EINTR);
+  if (FileHandle < 0) FailFile(FileStep::kCreate, errno, false);
+}
+
+const ShortString& ApplicationFileName() { return FileName; }
+
+bool ApplicationFileOpen() { return FileHandle >= 0; }
+
+void WriteFileLine(const ShortString& text) {
+  // One write per line: each completed line is in the file at once.
+  uint8_t line[258];
+  std::memcpy(line, text.bytes + 1, text.Length());
+  line[text.Length()] = 13;
+  line[text.Length() + 1] = 10;
+  WriteBytes(line, static_cast<size_t>(text.Length()) + 2);
+}
+
+void WriteFileLine(const char* text) {
+  ShortString line;
+  line.Append(text);
+  WriteFileLine(line);
+}
+
+void WriteTickedItems(uint8_t n, const char* label) {
+  WriteFileLine(kFileBlankLine);
+  // With nothing ticked the role line holds its label alone, the way an
+  // empty answer shows in the file.
+  ShortString line;
+  line.Append(label);
+  bool first = true;
+  for (int i = 1; i <= n; ++i) {
+    if (TickList[i].mark != kTicked) continue;
+    if (!first) {
+      WriteFileLine(line);
+      line.Clear();
+      line.Append(kContinuation);
+    }
+    line.Append(kTickedPrefix);
+    line.Append(TickList[i].name);
+    first = false;
+  }
+  WriteFileLine(line);
+}
+
+void CloseApplicationFile() {
+  if (FileHandle < 0) return;
+  const int handle = FileHandle;
+  FileHandle = -1;
+  if (close(handle) != 0 && errno != EINTR) FailFile(FileStep::kClose, errno, false);
+}

@@ -1,0 +1,122 @@
+// The content tools stop the build on a broken source and name the file and
+// line. Each case takes a real source, breaks one rule and runs the tool.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+int LineOf(const std::string& text, size_t offset) {
+  int line = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n' ? 1 : 0;
+  return line;
+}
+
+struct Broken {
+  const char* name;
+  const char* tool;     // command line before the two file arguments
+  const char* source;   // the real source the case starts from
+  const char* options;  // after the file arguments
+  const char* from;     // first occurrence replaced...
+  const char* to;       // ...by this
+  const char* anchor;   // the reported line is the one where this ends, in the broken text
+  const char* message;  // part of the error message
+};
+
+const std::string kInfoOptions =
+    "--name InfoLines --records 208 --bytes 102 --widest 316 --empty 2 --plain-starts 7 "
+    "--colours 1,3,7,8,9,11,14,15 --font-chars";
+const std::string kEndOptions =
+    "--name EndLines --records 10 --bytes 105 --max-chars 79 --space-first --colours 3,7,8,9,11,15";
+
+void Check(const Broken& c, const std::string& options) {
+  SCOPED_TRACE(c.name);
+  std::string text = ReadFile(c.source);
+  ASSERT_FALSE(text.empty()) << c.source;
+  const size_t at = text.find(c.from);
+  ASSERT_NE(at, std::string::npos) << c.from;
+  text.replace(at, std::strlen(c.from), c.to);
+
+  const std::string dir = testing::TempDir();
+  const std::string source = dir + "broken_" + c.name + ".txt";
+  const std::string output = dir + "broken_" + c.name + ".cpp";
+  const std::string errors = dir + "broken_" + c.name + ".err";
+  WriteFile(source, text);
+  const std::string command = std::string(c.tool) + " " + source + " " + output + " " + options +
+                              " 2> " + errors;
+  const int status = std::system(command.c_str());
+  EXPECT_NE(status, 0) << command;
+
+  const std::string message = ReadFile(errors);
+  EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  if (c.anchor != nullptr) {
+    const size_t anchor = text.find(c.anchor);
+    ASSERT_NE(anchor, std::string::npos) << c.anchor;
+    const size_t end = anchor + std::strlen(c.anchor) - 1;
+    const std::string where = source + ":" + std::to_string(LineOf(text, end)) + ":";
+    EXPECT_EQ(message.rfind(where, 0), 0u) << message;
+  }
+}
+
+TEST(ContentTools, RejectBrokenSourcesNamingFileAndLine) {
+  const Broken cases[] = {
+      {"font_gap_column", GLYPH_FONT_TOOL, READER_FONT_SOURCE, "", "glyph 72 H\n#.#.", "glyph 72 H\n#.##",
+       "glyph 72", "uses column 4"},
+      {"font_row_eight", GLYPH_FONT_TOOL, READER_FONT_SOURCE, "", "glyph 103 g\n....\n.##.\n#...\n#.#.\n#.#.\n.##.\n....\n....",
+       "glyph 103 g\n....\n.##.\n#...\n#.#.\n#.#.\n.##.\n....\n.#..", "glyph 103", "uses row 8"},
+      {"font_short_row", GLYPH_FONT_TOOL, READER_FONT_SOURCE, "", "glyph 65 A\n.#..", "glyph 65 A\n.#.",
+       "glyph 65 A\n.#.", "4 characters"},
+      {"font_missing", GLYPH_FONT_TOOL, READER_FONT_SOURCE, "", "glyph 126", "glyph 127", "glyph 127",
+       "must stay blank"},
+      {"lettering_margin", LETTERING_TOOL, READER_LETTERING_SOURCE, "", "\n....................",
+       "\n..........#.........", "\n..........#", "must stay in columns 21 to 287"},
+      {"info_colour", COLOUR_TEXT_TOOL, READER_INFO_SOURCE, nullptr, "|{15}VALDORIEL", "|{12}VALDORIEL",
+       "|{12}VALDORIEL", "colour {12}"},
+      {"info_bad_code", COLOUR_TEXT_TOOL, READER_INFO_SOURCE, nullptr, "|{15}VALDORIEL", "|{16}VALDORIEL",
+       "|{16}VALDORIEL", "colour code"},
+      {"info_too_wide", COLOUR_TEXT_TOOL, READER_INFO_SOURCE, nullptr, "{3}In alphabethic order",
+       "{3}In alphabethic order, and with these words this line runs far too long for the screen",
+       "In alphabethic order,", "pixels wide"},
+      {"end_no_space", COLOUR_TEXT_TOOL, READER_END_SOURCE, nullptr, "| {8}(c)", "|{8}(c)", "|{8}(c)",
+       "begins with a space"},
+  };
+  for (const Broken& c : cases) {
+    const std::string source = c.source;
+    std::string options = c.options != nullptr ? c.options : "";
+    if (c.options == nullptr) options = source == READER_END_SOURCE ? kEndOptions : kInfoOptions;
+    Check(c, options);
+  }
+}
+
+TEST(ContentTools, InfoTextMustHaveAllItsLines) {
+  std::string text = ReadFile(READER_INFO_SOURCE);
+  const size_t last = text.rfind("\n|");
+  ASSERT_NE(last, std::string::npos);
+  text.erase(last + 1);
+  const std::string source = testing::TempDir() + "short_info.txt";
+  const std::string errors = testing::TempDir() + "short_info.err";
+  WriteFile(source, text);
+  const std::string command = std::string(COLOUR_TEXT_TOOL) + " " + source + " " +
+                              testing::TempDir() + "short_info.cpp " + kInfoOptions + " 2> " + errors;
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_NE(ReadFile(errors).find("207 records, InfoLines needs exactly 208"), std::string::npos)
+      << ReadFile(errors);
+}
+
+}  // namespace
