@@ -148,13 +148,30 @@ bool ParseKeyScript(std::istream& in, const std::string& name, std::vector<Scrip
 }
 
 bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
-  if (path == "-") return ParseKeyScript(std::cin, "<stdin>", events, error);
-  std::ifstream file(path);
-  if (!file) {
-    error = "cannot read key script " + path;
-    return false;
+  // The command line checks the script before any host exists; the host
+  // then gets the same events without reading the file (or stdin) again.
+  static std::string loadedPath;
+  static std::vector<ScriptEvent> loaded;
+  if (!loadedPath.empty() && path == loadedPath) {
+    events = loaded;
+    return true;
   }
-  return ParseKeyScript(file, path, events, error);
+  bool ok;
+  if (path == "-") {
+    ok = ParseKeyScript(std::cin, "<stdin>", events, error);
+  } else {
+    std::ifstream file(path);
+    if (!file) {
+      error = "cannot read key script " + path;
+      return false;
+    }
+    ok = ParseKeyScript(file, path, events, error);
+  }
+  if (ok) {
+    loadedPath = path;
+    loaded = events;
+  }
+  return ok;
 }
 
 void ScriptPlayer::Load(std::vector<ScriptEvent> events) {

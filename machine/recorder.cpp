@@ -140,6 +140,8 @@ bool StartRecorder(const ProgramSpec& spec, std::string& error) {
   shotAll = false;
   shotRanges.clear();
   if (!HostOptions.shotList.empty() && !ParseShotList(HostOptions.shotList, error)) return false;
+  if (traceFile != nullptr) std::fclose(traceFile);
+  traceFile = nullptr;
   if (!HostOptions.tracePath.empty()) {
     traceFile = std::fopen(HostOptions.tracePath.c_str(), "wb");
     if (traceFile == nullptr) {

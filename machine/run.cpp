@@ -8,9 +8,11 @@
 #include "host_headless.h"
 #include "host_support.h"
 #include "host_window.h"
+#include "key_script.h"
 #include "machine_state.h"
 #include "options.h"
 #include "program.h"
+#include "recorder.h"
 #include "text_render.h"
 
 namespace {
@@ -108,11 +110,18 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
     if (status >= 0) return status;
   }
   ResetMachine();
+  // Everything the command line names is checked before any host exists.
+  std::vector<ScriptEvent> events;
+  if ((!HostOptions.keysPath.empty() && !LoadKeyScript(HostOptions.keysPath, events, error)) ||
+      !StartRecorder(spec, error)) {
+    std::fprintf(stderr, "%s: %s\n", spec.name, error.c_str());
+    return 2;
+  }
   std::unique_ptr<Host> host = HostOptions.headless ? CreateHeadlessHost(spec, error)
                                                     : CreateWindowHost(spec, error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s: %s\n", spec.name, error.c_str());
-    return HostOptions.headless ? 2 : 1;
+    return HostOptions.headless ? 2 : 1;  // the headless host fails only on its WAV file
   }
   ActiveHost = host.get();
   interruptRequested = 0;
