@@ -1,0 +1,13 @@
+#include "banner.h"
+#include "program.h"
+#include "run_promo.h"
+
+namespace {
+
+const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
+
+const ProgramSpec kPromo = {"promo", kNoFlags, true, CheckBannerRequest, RunPromo};
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunProgram(argc, argv, kPromo); }

@@ -1,0 +1,95 @@
+#include "run_promo.h"
+
+#include <cstdio>
+
+#include "backdrop.h"
+#include "content.h"
+#include "home_board.h"
+#include "music.h"
+#include "palette.h"
+#include "program.h"
+#include "services.h"
+#include "sine_table.h"
+#include "song.h"
+#include "state.h"
+#include "text_pages.h"
+#include "texture.h"
+#include "trace_fields.h"
+
+const char kClosingLine[] =
+    " = Intro Coded By Quill Morrow/Vdl           Special Optimized By KeVaNo/Vdl =";
+const char kCallLine[] = "   Now Call NoRtHeRn StAtIoN ";
+
+namespace {
+
+constexpr uint8_t kEscape = 0x01;
+constexpr int kSeparatorStart = 58880;  // row 184
+constexpr int kSeparatorEnd = 59200;
+constexpr uint8_t kSeparatorColour = 255;
+
+void DrawSeparator() {
+  for (int offset = kSeparatorStart; offset < kSeparatorEnd; ++offset)
+    ScreenMemory[offset] = kSeparatorColour;
+}
+
+int Leave() {
+  DrawSeparator();
+  // The last frame stays up while the music fades; without a card there is
+  // nothing to wait for.
+  if (DetectSoundCard() != kNoSoundCard) {
+    FadeMusic();
+    WaitMilliseconds(2000);
+    StopMusic();
+  }
+  SetDisplayMode(kTextMode);
+  std::printf("%s\r\n%s%s\r\n", kClosingLine, kCallLine, kHomeBoardNumber);
+  std::fflush(stdout);
+  return 0;
+}
+
+void StartUp() {
+  OverlayRow = 25;
+  FillTexture();
+  BuildSineTable();
+}
+
+void RunPage() {
+  auto previous = static_cast<uint8_t>(3 - PageColour);
+  RecolourBand(PageColour, previous);
+  DrawPageText(PageColour, previous, &PromoLines[PageIndex * kPromoLineBytes]);
+}
+
+}  // namespace
+
+int RunPromo() {
+  StartUp();
+  BackdropBuffer = ObtainMemory(kBackdropBytes);
+  if (BackdropBuffer == nullptr) {
+    // The run-time's heap overflow report, still in text mode.
+    std::fprintf(stderr, "Runtime error 203 at 0000:01A7.\n");
+    return 203;
+  }
+  SetDisplayMode(kGraphicsMode);
+  SetUpPalette();
+  PageColour = 1;
+  AngleStep = 1;
+  Zoom = 127;
+  ZoomStep = -1;
+  OverlayMovingDown = true;
+  SetTraceState(WritePromoTraceFields);
+  if (DetectSoundCard() != kNoSoundCard) StartSong(PromoSong, sizeof PromoSong);
+
+  for (;;) {
+    RunPage();
+    for (FadeStep = 0; FadeStep < kFadeSteps; ++FadeStep) {
+      for (int repeat = 0; repeat < kFramesPerFadeStep; ++repeat) {
+        BackdropFrame();
+        if (PollScanCode() == kEscape) return Leave();
+        DrawSeparator();
+        SetFadeEntries(PageColour, FadeStep);
+      }
+    }
+    PageColour = static_cast<uint8_t>(3 - PageColour);
+    PageIndex = static_cast<uint8_t>((PageIndex + 1) % kPromoLineCount);
+  }
+}
