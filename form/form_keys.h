@@ -4,14 +4,7 @@
 
 #include <cstdint>
 
-inline constexpr uint8_t kScanEscape = 1;
-inline constexpr uint8_t kScanY = 21;
-inline constexpr uint8_t kScanEnter = 28;
-inline constexpr uint8_t kScanA = 30;
-inline constexpr uint8_t kScanN = 49;
-inline constexpr uint8_t kScanSpace = 57;
-inline constexpr uint8_t kScanUp = 72;
-inline constexpr uint8_t kScanDown = 80;
+#include "scan_codes.h"
 
 inline constexpr uint8_t kCharExtended = 0;
 inline constexpr uint8_t kCharBackspace = 8;

@@ -8,6 +8,7 @@
 #include "music.h"
 #include "palette.h"
 #include "program.h"
+#include "scan_codes.h"
 #include "services.h"
 #include "sine_table.h"
 #include "song.h"
@@ -22,7 +23,6 @@ const char kCallLine[] = "   Now Call NoRtHeRn StAtIoN ";
 
 namespace {
 
-constexpr uint8_t kEscape = 0x01;
 constexpr int kSeparatorStart = 58880;  // row 184
 constexpr int kSeparatorEnd = 59200;
 constexpr uint8_t kSeparatorColour = 255;
@@ -84,7 +84,7 @@ int RunPromo() {
     for (FadeStep = 0; FadeStep < kFadeSteps; ++FadeStep) {
       for (int repeat = 0; repeat < kFramesPerFadeStep; ++repeat) {
         BackdropFrame();
-        if (PollScanCode() == kEscape) return Leave();
+        if (PollScanCode() == kScanEscape) return Leave();
         DrawSeparator();
         SetFadeEntries(PageColour, FadeStep);
       }

@@ -2,19 +2,12 @@
 
 #include "compose.h"
 #include "form/questionnaire.h"
+#include "scan_codes.h"
 #include "services.h"
 #include "state.h"
 
 namespace {
 
-constexpr uint8_t kScanEscape = 0x01;
-constexpr uint8_t kScanA = 0x1E;
-constexpr uint8_t kScanHome = 0x47;
-constexpr uint8_t kScanUp = 0x48;
-constexpr uint8_t kScanPageUp = 0x49;
-constexpr uint8_t kScanEnd = 0x4F;
-constexpr uint8_t kScanDown = 0x50;
-constexpr uint8_t kScanPageDown = 0x51;
 constexpr int16_t kLastTopLine = 190;
 
 bool AnyGlide() { return PageDownActive || PageUpActive || EndActive || HomeActive; }

@@ -9,14 +9,13 @@
 #include "frame_step.h"
 #include "music.h"
 #include "outro.h"
+#include "scan_codes.h"
 #include "services.h"
 #include "song.h"
 #include "state.h"
 #include "text.h"
 
 namespace {
-
-constexpr uint8_t kScanEscape = 0x01;
 
 // Takes the three work areas; false when the heap cannot give them.
 bool ObtainWorkAreas() {
