@@ -126,12 +126,15 @@ TEST(MusicCapture, SongStartsAtItsTimeTheSameWayEveryRun) {
 TEST(MusicCapture, StartSongPlaysFromTheFirstOrderEntryAgain) {
   // 182 ticks take exactly ten seconds, so a second start ten seconds after
   // the first meets the ticks at the same phase and must sound the same.
-  std::vector<int16_t> once = Capture({{0, Op::kStart}}, 3 * kSecond);
-  std::vector<int16_t> twice =
-      Capture({{0, Op::kStart}, {10 * kSecond, Op::kStart}}, 13 * kSecond);
-  size_t restart = FrameAt(10 * kSecond);
-  EXPECT_FALSE(Same(once, 0, twice, restart - FrameAt(3 * kSecond), FrameAt(3 * kSecond)));
-  EXPECT_TRUE(Same(once, 0, twice, restart, FrameAt(3 * kSecond)));
+  uint64_t start = 1000;
+  std::vector<int16_t> once = Capture({{start, Op::kStart}}, start + 3 * kSecond);
+  std::vector<int16_t> twice = Capture(
+      {{start, Op::kStart}, {start + 10 * kSecond, Op::kStart}}, start + 13 * kSecond);
+  size_t first = FrameAt(start);
+  size_t again = FrameAt(start + 10 * kSecond);
+  size_t length = FrameAt(3 * kSecond);
+  EXPECT_FALSE(Same(once, first, twice, again - length, length));
+  EXPECT_TRUE(Same(once, first, twice, again, length));
 }
 
 TEST(MusicCapture, FadeLosesOne63rdPerTickAndEndsSilent) {

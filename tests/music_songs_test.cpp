@@ -70,6 +70,7 @@ TEST(Songs, EveryVoicePlaysThroughTheSong) {
     int entriesWithNotes[9] = {};
     for (unsigned entry = 0; entry < song.orders; ++entry) {
       const uint8_t* pattern = bytes + kPatternStart + bytes[kOrderStart + entry] * kPatternBytes;
+      int voices = 0;
       for (int ch = 0; ch < 9; ++ch) {
         bool plays = false;
         for (int row = 0; row < 64; ++row) {
@@ -82,13 +83,14 @@ TEST(Songs, EveryVoicePlaysThroughTheSong) {
           }
         }
         entriesWithNotes[ch] += plays ? 1 : 0;
+        voices += plays ? 1 : 0;
       }
+      // No stretch of the song thins out to a few voices.
+      EXPECT_GE(voices, 6) << "order entry " << entry;
     }
-    // The bass never rests for a whole pattern; every other voice, the
-    // drums included, plays in most of the song.
+    // The bass never rests for a whole pattern, and no voice stays unused.
     EXPECT_EQ(entriesWithNotes[0], static_cast<int>(song.orders));
-    for (int ch = 1; ch < 9; ++ch)
-      EXPECT_GE(entriesWithNotes[ch] * 3, static_cast<int>(song.orders) * 2) << "channel " << ch;
+    for (int ch = 1; ch < 9; ++ch) EXPECT_GT(entriesWithNotes[ch], 0) << "channel " << ch;
   }
 }
 

@@ -1,0 +1,85 @@
+// The headless host's sound: the player renders in virtual time into a
+// 16-bit stereo WAV file. At clock `ticks` (1/70000 s) exactly
+// floor(ticks * rate / 70000) frames have been written, so the same run
+// always gives the same file.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "audio.h"
+#include "audio_output.h"
+
+namespace {
+
+constexpr uint64_t kTicksPerSecond = 70000;
+constexpr int kBlockFrames = 1024;
+constexpr int kHeaderBytes = 44;
+
+std::FILE* Wav = nullptr;
+uint64_t FramesWritten = 0;
+int16_t Block[kBlockFrames * 2];
+unsigned char Bytes[kBlockFrames * 4];
+
+void Put32(unsigned char* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void Put16(unsigned char* at, uint16_t value) {
+  at[0] = static_cast<unsigned char>(value);
+  at[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void WriteHeader(uint32_t dataBytes) {
+  unsigned char h[kHeaderBytes];
+  std::memcpy(h, "RIFF", 4);
+  Put32(h + 4, 36 + dataBytes);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  Put32(h + 16, 16);
+  Put16(h + 20, 1);  // PCM
+  Put16(h + 22, 2);  // stereo
+  Put32(h + 24, kMusicRate);
+  Put32(h + 28, kMusicRate * 4);
+  Put16(h + 32, 4);
+  Put16(h + 34, 16);
+  std::memcpy(h + 36, "data", 4);
+  Put32(h + 40, dataBytes);
+  std::fwrite(h, 1, kHeaderBytes, Wav);
+}
+
+}  // namespace
+
+bool StartAudioCapture(const std::string& path, std::string& error) {
+  if (Wav != nullptr) return true;
+  Wav = std::fopen(path.c_str(), "wb");
+  if (Wav == nullptr) {
+    error = "--audio-out: cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  WriteHeader(0);  // the sizes are filled in when the capture ends
+  FramesWritten = 0;
+  OpenMusicPlayer(kMusicRate);
+  return true;
+}
+
+void AdvanceAudioCapture(uint64_t ticks) {
+  if (Wav == nullptr) return;
+  uint64_t target = ticks * kMusicRate / kTicksPerSecond;
+  while (FramesWritten < target) {
+    uint64_t left = target - FramesWritten;
+    int frames = left < kBlockFrames ? static_cast<int>(left) : kBlockFrames;
+    RenderMusic(Block, frames);
+    for (int i = 0; i < frames * 2; ++i) Put16(Bytes + 2 * i, static_cast<uint16_t>(Block[i]));
+    std::fwrite(Bytes, 4, static_cast<size_t>(frames), Wav);
+    FramesWritten += static_cast<uint64_t>(frames);
+  }
+}
+
+bool AudioCaptureOpen() { return Wav != nullptr; }
+
+void FinishAudioCapture() {
+  if (Wav == nullptr) return;
+  std::fseek(Wav, 0, SEEK_SET);
+  WriteHeader(static_cast<uint32_t>(FramesWritten * 4));
+  std::fclose(Wav);
+  Wav = nullptr;
+}
