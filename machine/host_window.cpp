@@ -38,8 +38,6 @@
 #include "recorder.h"
 #include "text_render.h"
 
-// Defined in text_render.cpp: the text page as palette indices.
-void RenderTextIndices(uint8_t* indices, bool cursorVisible);
 
 namespace {
 
@@ -59,10 +57,12 @@ constexpr int kDefaultTextureLimit = 16384;
 uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
   // Two 8-bit lanes at a time, rounded; 255 * 256 + 128 still fits a
   // lane's 16 bits.
-  const uint32_t low = (((a & 0x00FF00FFu) * (256 - weight) + (b & 0x00FF00FFu) * weight +
-                         0x00800080u) >> 8) & 0x00FF00FFu;
+  const uint32_t low =
+      (((a & 0x00FF00FFu) * (256 - weight) + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8) &
+      0x00FF00FFu;
   const uint32_t high = (((a >> 8) & 0x00FF00FFu) * (256 - weight) +
-                         ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u) & 0xFF00FF00u;
+                         ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u) &
+                        0xFF00FF00u;
   return low | high;
 }
 
@@ -74,8 +74,8 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 // The picture's rectangle {x, y, w, h} in an output of outWidth x outHeight:
 // as large as fits with the shown aspect (4:3, or the source's own with
 // square pixels), centred.
-void FitPicture(int outWidth, int outHeight, int sourceWidth, int sourceHeight,
-                bool squareAspect, int rect[4]) {
+void FitPicture(int outWidth, int outHeight, int sourceWidth, int sourceHeight, bool squareAspect,
+                int rect[4]) {
   const int64_t aspectW = squareAspect ? sourceWidth : 4;
   const int64_t aspectH = squareAspect ? sourceHeight : 3;
   int64_t w = outWidth > 0 ? outWidth : 0;
@@ -188,7 +188,8 @@ const uint32_t* ScaledRow(SoftScaler& scaler, const uint8_t* indices, int row,
   for (int x = 0; x < columns.output; ++x) {
     const uint32_t left = table[in[columns.first[static_cast<size_t>(x)]]];
     const uint32_t weight = columns.weight[static_cast<size_t>(x)];
-    out[x] = weight == 0 ? left : Blend(left, table[in[columns.second[static_cast<size_t>(x)]]], weight);
+    out[x] =
+        weight == 0 ? left : Blend(left, table[in[columns.second[static_cast<size_t>(x)]]], weight);
   }
   scaler.bufferedRow[b] = row;
   return out;
@@ -275,8 +276,8 @@ void ComposeScreenshot(uint8_t* rgb, int* width, int* height) {
 
 // The start size of the window: `scale` times the picture at its shown
 // aspect, or with scale 0 the largest multiple within 90% of the desktop.
-void StartWindowSize(int scale, bool squareAspect, int desktopWidth, int desktopHeight,
-                     int* width, int* height) {
+void StartWindowSize(int scale, bool squareAspect, int desktopWidth, int desktopHeight, int* width,
+                     int* height) {
   const int unitHeight = squareAspect ? kGraphicsHeight : 240;
   if (scale <= 0) {
     scale = 1;
@@ -473,9 +474,9 @@ class TextureView {
   }
 
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* graphics_ = nullptr;  // 320x200, streaming
+  SDL_Texture* graphics_ = nullptr;     // 320x200, streaming
   SDL_Texture* textTexture_ = nullptr;  // 640x400, streaming
-  SDL_Texture* scaled_ = nullptr;  // the integer multiple, a render target
+  SDL_Texture* scaled_ = nullptr;       // the integer multiple, a render target
   int scaledWidth_ = 0;
   int scaledHeight_ = 0;
   int limitWidth_ = kDefaultTextureLimit;
@@ -595,8 +596,7 @@ bool SoftwareRasteriser(SDL_Renderer* renderer) {
   const unsigned char* name = getString != nullptr ? getString(0x1F01) : nullptr;  // GL_RENDERER
   if (name == nullptr) return false;
   std::string lower;
-  for (const unsigned char* p = name; *p != 0; ++p)
-    lower += static_cast<char>(std::tolower(*p));
+  for (const unsigned char* p = name; *p != 0; ++p) lower += static_cast<char>(std::tolower(*p));
   return lower.find("llvmpipe") != std::string::npos ||
          lower.find("softpipe") != std::string::npos ||
          lower.find("software") != std::string::npos || lower.find("swrast") != std::string::npos;
@@ -622,62 +622,109 @@ struct PcKey {
 
 constexpr PcKey kPcKeys[] = {
     {SDL_SCANCODE_ESCAPE, 0x01, KeyKind::Fixed, 27},
-    {SDL_SCANCODE_1, 0x02, KeyKind::Text, 0}, {SDL_SCANCODE_2, 0x03, KeyKind::Text, 0},
-    {SDL_SCANCODE_3, 0x04, KeyKind::Text, 0}, {SDL_SCANCODE_4, 0x05, KeyKind::Text, 0},
-    {SDL_SCANCODE_5, 0x06, KeyKind::Text, 0}, {SDL_SCANCODE_6, 0x07, KeyKind::Text, 0},
-    {SDL_SCANCODE_7, 0x08, KeyKind::Text, 0}, {SDL_SCANCODE_8, 0x09, KeyKind::Text, 0},
-    {SDL_SCANCODE_9, 0x0A, KeyKind::Text, 0}, {SDL_SCANCODE_0, 0x0B, KeyKind::Text, 0},
-    {SDL_SCANCODE_MINUS, 0x0C, KeyKind::Text, 0}, {SDL_SCANCODE_EQUALS, 0x0D, KeyKind::Text, 0},
-    {SDL_SCANCODE_BACKSPACE, 0x0E, KeyKind::Fixed, 8}, {SDL_SCANCODE_TAB, 0x0F, KeyKind::Fixed, 9},
-    {SDL_SCANCODE_Q, 0x10, KeyKind::Text, 0}, {SDL_SCANCODE_W, 0x11, KeyKind::Text, 0},
-    {SDL_SCANCODE_E, 0x12, KeyKind::Text, 0}, {SDL_SCANCODE_R, 0x13, KeyKind::Text, 0},
-    {SDL_SCANCODE_T, 0x14, KeyKind::Text, 0}, {SDL_SCANCODE_Y, 0x15, KeyKind::Text, 0},
-    {SDL_SCANCODE_U, 0x16, KeyKind::Text, 0}, {SDL_SCANCODE_I, 0x17, KeyKind::Text, 0},
-    {SDL_SCANCODE_O, 0x18, KeyKind::Text, 0}, {SDL_SCANCODE_P, 0x19, KeyKind::Text, 0},
+    {SDL_SCANCODE_1, 0x02, KeyKind::Text, 0},
+    {SDL_SCANCODE_2, 0x03, KeyKind::Text, 0},
+    {SDL_SCANCODE_3, 0x04, KeyKind::Text, 0},
+    {SDL_SCANCODE_4, 0x05, KeyKind::Text, 0},
+    {SDL_SCANCODE_5, 0x06, KeyKind::Text, 0},
+    {SDL_SCANCODE_6, 0x07, KeyKind::Text, 0},
+    {SDL_SCANCODE_7, 0x08, KeyKind::Text, 0},
+    {SDL_SCANCODE_8, 0x09, KeyKind::Text, 0},
+    {SDL_SCANCODE_9, 0x0A, KeyKind::Text, 0},
+    {SDL_SCANCODE_0, 0x0B, KeyKind::Text, 0},
+    {SDL_SCANCODE_MINUS, 0x0C, KeyKind::Text, 0},
+    {SDL_SCANCODE_EQUALS, 0x0D, KeyKind::Text, 0},
+    {SDL_SCANCODE_BACKSPACE, 0x0E, KeyKind::Fixed, 8},
+    {SDL_SCANCODE_TAB, 0x0F, KeyKind::Fixed, 9},
+    {SDL_SCANCODE_Q, 0x10, KeyKind::Text, 0},
+    {SDL_SCANCODE_W, 0x11, KeyKind::Text, 0},
+    {SDL_SCANCODE_E, 0x12, KeyKind::Text, 0},
+    {SDL_SCANCODE_R, 0x13, KeyKind::Text, 0},
+    {SDL_SCANCODE_T, 0x14, KeyKind::Text, 0},
+    {SDL_SCANCODE_Y, 0x15, KeyKind::Text, 0},
+    {SDL_SCANCODE_U, 0x16, KeyKind::Text, 0},
+    {SDL_SCANCODE_I, 0x17, KeyKind::Text, 0},
+    {SDL_SCANCODE_O, 0x18, KeyKind::Text, 0},
+    {SDL_SCANCODE_P, 0x19, KeyKind::Text, 0},
     {SDL_SCANCODE_LEFTBRACKET, 0x1A, KeyKind::Text, 0},
     {SDL_SCANCODE_RIGHTBRACKET, 0x1B, KeyKind::Text, 0},
-    {SDL_SCANCODE_RETURN, 0x1C, KeyKind::Fixed, 13}, {SDL_SCANCODE_LCTRL, 0x1D, KeyKind::Shift, 0},
-    {SDL_SCANCODE_A, 0x1E, KeyKind::Text, 0}, {SDL_SCANCODE_S, 0x1F, KeyKind::Text, 0},
-    {SDL_SCANCODE_D, 0x20, KeyKind::Text, 0}, {SDL_SCANCODE_F, 0x21, KeyKind::Text, 0},
-    {SDL_SCANCODE_G, 0x22, KeyKind::Text, 0}, {SDL_SCANCODE_H, 0x23, KeyKind::Text, 0},
-    {SDL_SCANCODE_J, 0x24, KeyKind::Text, 0}, {SDL_SCANCODE_K, 0x25, KeyKind::Text, 0},
-    {SDL_SCANCODE_L, 0x26, KeyKind::Text, 0}, {SDL_SCANCODE_SEMICOLON, 0x27, KeyKind::Text, 0},
-    {SDL_SCANCODE_APOSTROPHE, 0x28, KeyKind::Text, 0}, {SDL_SCANCODE_GRAVE, 0x29, KeyKind::Text, 0},
-    {SDL_SCANCODE_LSHIFT, 0x2A, KeyKind::Shift, 0}, {SDL_SCANCODE_BACKSLASH, 0x2B, KeyKind::Text, 0},
-    {SDL_SCANCODE_Z, 0x2C, KeyKind::Text, 0}, {SDL_SCANCODE_X, 0x2D, KeyKind::Text, 0},
-    {SDL_SCANCODE_C, 0x2E, KeyKind::Text, 0}, {SDL_SCANCODE_V, 0x2F, KeyKind::Text, 0},
-    {SDL_SCANCODE_B, 0x30, KeyKind::Text, 0}, {SDL_SCANCODE_N, 0x31, KeyKind::Text, 0},
-    {SDL_SCANCODE_M, 0x32, KeyKind::Text, 0}, {SDL_SCANCODE_COMMA, 0x33, KeyKind::Text, 0},
-    {SDL_SCANCODE_PERIOD, 0x34, KeyKind::Text, 0}, {SDL_SCANCODE_SLASH, 0x35, KeyKind::Text, 0},
-    {SDL_SCANCODE_RSHIFT, 0x36, KeyKind::Shift, 0}, {SDL_SCANCODE_KP_MULTIPLY, 0x37, KeyKind::Text, 0},
-    {SDL_SCANCODE_LALT, 0x38, KeyKind::Shift, 0}, {SDL_SCANCODE_SPACE, 0x39, KeyKind::Text, 0},
+    {SDL_SCANCODE_RETURN, 0x1C, KeyKind::Fixed, 13},
+    {SDL_SCANCODE_LCTRL, 0x1D, KeyKind::Shift, 0},
+    {SDL_SCANCODE_A, 0x1E, KeyKind::Text, 0},
+    {SDL_SCANCODE_S, 0x1F, KeyKind::Text, 0},
+    {SDL_SCANCODE_D, 0x20, KeyKind::Text, 0},
+    {SDL_SCANCODE_F, 0x21, KeyKind::Text, 0},
+    {SDL_SCANCODE_G, 0x22, KeyKind::Text, 0},
+    {SDL_SCANCODE_H, 0x23, KeyKind::Text, 0},
+    {SDL_SCANCODE_J, 0x24, KeyKind::Text, 0},
+    {SDL_SCANCODE_K, 0x25, KeyKind::Text, 0},
+    {SDL_SCANCODE_L, 0x26, KeyKind::Text, 0},
+    {SDL_SCANCODE_SEMICOLON, 0x27, KeyKind::Text, 0},
+    {SDL_SCANCODE_APOSTROPHE, 0x28, KeyKind::Text, 0},
+    {SDL_SCANCODE_GRAVE, 0x29, KeyKind::Text, 0},
+    {SDL_SCANCODE_LSHIFT, 0x2A, KeyKind::Shift, 0},
+    {SDL_SCANCODE_BACKSLASH, 0x2B, KeyKind::Text, 0},
+    {SDL_SCANCODE_Z, 0x2C, KeyKind::Text, 0},
+    {SDL_SCANCODE_X, 0x2D, KeyKind::Text, 0},
+    {SDL_SCANCODE_C, 0x2E, KeyKind::Text, 0},
+    {SDL_SCANCODE_V, 0x2F, KeyKind::Text, 0},
+    {SDL_SCANCODE_B, 0x30, KeyKind::Text, 0},
+    {SDL_SCANCODE_N, 0x31, KeyKind::Text, 0},
+    {SDL_SCANCODE_M, 0x32, KeyKind::Text, 0},
+    {SDL_SCANCODE_COMMA, 0x33, KeyKind::Text, 0},
+    {SDL_SCANCODE_PERIOD, 0x34, KeyKind::Text, 0},
+    {SDL_SCANCODE_SLASH, 0x35, KeyKind::Text, 0},
+    {SDL_SCANCODE_RSHIFT, 0x36, KeyKind::Shift, 0},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37, KeyKind::Text, 0},
+    {SDL_SCANCODE_LALT, 0x38, KeyKind::Shift, 0},
+    {SDL_SCANCODE_SPACE, 0x39, KeyKind::Text, 0},
     {SDL_SCANCODE_CAPSLOCK, 0x3A, KeyKind::Shift, 0},
-    {SDL_SCANCODE_F1, 0x3B, KeyKind::Extended, 0}, {SDL_SCANCODE_F2, 0x3C, KeyKind::Extended, 0},
-    {SDL_SCANCODE_F3, 0x3D, KeyKind::Extended, 0}, {SDL_SCANCODE_F4, 0x3E, KeyKind::Extended, 0},
-    {SDL_SCANCODE_F5, 0x3F, KeyKind::Extended, 0}, {SDL_SCANCODE_F6, 0x40, KeyKind::Extended, 0},
-    {SDL_SCANCODE_F7, 0x41, KeyKind::Extended, 0}, {SDL_SCANCODE_F8, 0x42, KeyKind::Extended, 0},
-    {SDL_SCANCODE_F9, 0x43, KeyKind::Extended, 0}, {SDL_SCANCODE_F10, 0x44, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F1, 0x3B, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F2, 0x3C, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F3, 0x3D, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F4, 0x3E, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F5, 0x3F, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F6, 0x40, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F7, 0x41, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F8, 0x42, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F9, 0x43, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F10, 0x44, KeyKind::Extended, 0},
     {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, KeyKind::Shift, 0},
     {SDL_SCANCODE_SCROLLLOCK, 0x46, KeyKind::Shift, 0},
-    {SDL_SCANCODE_KP_7, 0x47, KeyKind::Keypad, 0}, {SDL_SCANCODE_KP_8, 0x48, KeyKind::Keypad, 0},
-    {SDL_SCANCODE_KP_9, 0x49, KeyKind::Keypad, 0}, {SDL_SCANCODE_KP_MINUS, 0x4A, KeyKind::Text, 0},
-    {SDL_SCANCODE_KP_4, 0x4B, KeyKind::Keypad, 0}, {SDL_SCANCODE_KP_5, 0x4C, KeyKind::Keypad, 0},
-    {SDL_SCANCODE_KP_6, 0x4D, KeyKind::Keypad, 0}, {SDL_SCANCODE_KP_PLUS, 0x4E, KeyKind::Text, 0},
-    {SDL_SCANCODE_KP_1, 0x4F, KeyKind::Keypad, 0}, {SDL_SCANCODE_KP_2, 0x50, KeyKind::Keypad, 0},
-    {SDL_SCANCODE_KP_3, 0x51, KeyKind::Keypad, 0}, {SDL_SCANCODE_KP_0, 0x52, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_7, 0x47, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_8, 0x48, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_9, 0x49, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_MINUS, 0x4A, KeyKind::Text, 0},
+    {SDL_SCANCODE_KP_4, 0x4B, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_5, 0x4C, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_6, 0x4D, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_PLUS, 0x4E, KeyKind::Text, 0},
+    {SDL_SCANCODE_KP_1, 0x4F, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_2, 0x50, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_3, 0x51, KeyKind::Keypad, 0},
+    {SDL_SCANCODE_KP_0, 0x52, KeyKind::Keypad, 0},
     {SDL_SCANCODE_KP_PERIOD, 0x53, KeyKind::Keypad, 0},
     {SDL_SCANCODE_NONUSBACKSLASH, 0x56, KeyKind::Text, 0},
-    {SDL_SCANCODE_F11, 0x57, KeyKind::Extended, 0}, {SDL_SCANCODE_F12, 0x58, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F11, 0x57, KeyKind::Extended, 0},
+    {SDL_SCANCODE_F12, 0x58, KeyKind::Extended, 0},
     // The grey keys send 0xE0 first; the byte left at the port is the same
     // as that of the keypad key in their place.
-    {SDL_SCANCODE_KP_ENTER, 0x1C, KeyKind::Fixed, 13}, {SDL_SCANCODE_RCTRL, 0x1D, KeyKind::Shift, 0},
-    {SDL_SCANCODE_KP_DIVIDE, 0x35, KeyKind::Text, 0}, {SDL_SCANCODE_RALT, 0x38, KeyKind::Shift, 0},
-    {SDL_SCANCODE_HOME, 0x47, KeyKind::Extended, 0}, {SDL_SCANCODE_UP, 0x48, KeyKind::Extended, 0},
-    {SDL_SCANCODE_PAGEUP, 0x49, KeyKind::Extended, 0}, {SDL_SCANCODE_LEFT, 0x4B, KeyKind::Extended, 0},
-    {SDL_SCANCODE_RIGHT, 0x4D, KeyKind::Extended, 0}, {SDL_SCANCODE_END, 0x4F, KeyKind::Extended, 0},
-    {SDL_SCANCODE_DOWN, 0x50, KeyKind::Extended, 0}, {SDL_SCANCODE_PAGEDOWN, 0x51, KeyKind::Extended, 0},
-    {SDL_SCANCODE_INSERT, 0x52, KeyKind::Extended, 0}, {SDL_SCANCODE_DELETE, 0x53, KeyKind::Extended, 0},
-    {SDL_SCANCODE_LGUI, 0x5B, KeyKind::Shift, 0}, {SDL_SCANCODE_RGUI, 0x5C, KeyKind::Shift, 0},
+    {SDL_SCANCODE_KP_ENTER, 0x1C, KeyKind::Fixed, 13},
+    {SDL_SCANCODE_RCTRL, 0x1D, KeyKind::Shift, 0},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35, KeyKind::Text, 0},
+    {SDL_SCANCODE_RALT, 0x38, KeyKind::Shift, 0},
+    {SDL_SCANCODE_HOME, 0x47, KeyKind::Extended, 0},
+    {SDL_SCANCODE_UP, 0x48, KeyKind::Extended, 0},
+    {SDL_SCANCODE_PAGEUP, 0x49, KeyKind::Extended, 0},
+    {SDL_SCANCODE_LEFT, 0x4B, KeyKind::Extended, 0},
+    {SDL_SCANCODE_RIGHT, 0x4D, KeyKind::Extended, 0},
+    {SDL_SCANCODE_END, 0x4F, KeyKind::Extended, 0},
+    {SDL_SCANCODE_DOWN, 0x50, KeyKind::Extended, 0},
+    {SDL_SCANCODE_PAGEDOWN, 0x51, KeyKind::Extended, 0},
+    {SDL_SCANCODE_INSERT, 0x52, KeyKind::Extended, 0},
+    {SDL_SCANCODE_DELETE, 0x53, KeyKind::Extended, 0},
+    {SDL_SCANCODE_LGUI, 0x5B, KeyKind::Shift, 0},
+    {SDL_SCANCODE_RGUI, 0x5C, KeyKind::Shift, 0},
     {SDL_SCANCODE_APPLICATION, 0x5D, KeyKind::Shift, 0},
 };
 
@@ -750,8 +797,8 @@ class WindowHost final : public Host {
     }
     // A software rasteriser spends far more on the scaling than the
     // processor path does; it gives way unless chosen by name.
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (std::getenv("SDL_RENDER_DRIVER") == nullptr &&
         (renderer_ == nullptr || SoftwareRasteriser(renderer_))) {
       if (renderer_ != nullptr) {  // a window that had a renderer keeps its GL ways
@@ -869,8 +916,8 @@ class WindowHost final : public Host {
 
   static void SleepFor(uint64_t counts) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    std::this_thread::sleep_for(std::chrono::nanoseconds(
-        static_cast<int64_t>(counts / frequency * 1000000000 + counts % frequency * 1000000000 / frequency)));
+    std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<int64_t>(
+        counts / frequency * 1000000000 + counts % frequency * 1000000000 / frequency)));
   }
 
   // Milliseconds for SDL_WaitEventTimeout: until `until`, but wake for the

@@ -11,5 +11,9 @@ inline constexpr int kTextPixelHeight = 400;  // 25 cells of 16 pixels
 // With `cursorVisible` the underline cursor is drawn at the cursor cell.
 void RenderTextPage(uint8_t* rgb, bool cursorVisible);
 
+// The same page as palette indices, 640x400, one byte a pixel, so that a
+// palette change needs no new rendering.
+void RenderTextIndices(uint8_t* indices, bool cursorVisible);
+
 // The UTF-8 form of a code page 437 character (NUL-terminated).
 const char* Cp437ToUtf8(uint8_t character);

@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   if (argc != 3) Fail("usage: cp437_font <unifont.hex> <output.h>");
   const std::string fontPath = argv[1];
   std::ifstream font(fontPath);
-  if (!font) Fail("cannot read " + fontPath + " (install the Debian package unifont, or set UNIFONT_HEX)");
+  if (!font)
+    Fail("cannot read " + fontPath + " (install the Debian package unifont, or set UNIFONT_HEX)");
 
   // Each wanted code point may stand for more than one code (the space).
   std::string glyphHex[kGlyphCount];
@@ -123,8 +124,8 @@ int main(int argc, char** argv) {
     while (!hex.empty() && (hex.back() == '\r' || hex.back() == ' ')) hex.pop_back();
     if (hex.empty()) Fail(Describe(code) + " is missing from " + fontPath);
     if (hex.size() != kGlyphBytes * 2) {
-      Fail(Describe(code) + " is " + std::to_string(hex.size() * 4 / 16) +
-           " pixels wide in " + fontPath + "; the text page needs 8 x 16 glyphs");
+      Fail(Describe(code) + " is " + std::to_string(hex.size() * 4 / 16) + " pixels wide in " +
+           fontPath + "; the text page needs 8 x 16 glyphs");
     }
     for (int i = 0; i < kGlyphBytes; ++i) {
       const int high = HexDigit(hex[2 * static_cast<size_t>(i)]);
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
     out << "  {";
     for (char c : utf8) {
       char byte[8];
-      std::snprintf(byte, sizeof byte, "'\\x%02X'", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      std::snprintf(byte, sizeof byte, "'\\x%02X'",
+                    static_cast<unsigned>(static_cast<unsigned char>(c)));
       out << byte << ",";
     }
     out << "0},\n";

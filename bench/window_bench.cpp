@@ -1,0 +1,72 @@
+// The windowed host's per-frame work: the palette conversion of one frame
+// (the renderer's path), and the scaling computed on the processor into a
+// window of the given size (the software path).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+// The window host's picture steps (machine/host_window.cpp).
+void BuildArgbTable(const uint8_t* palette768, uint32_t* table);
+void ConvertToArgb(const uint8_t* indices, int width, int height, const uint32_t* table,
+                   uint32_t* out, int outPitchPixels);
+struct SoftScaler;
+SoftScaler* CreateSoftScaler();
+void DestroySoftScaler(SoftScaler* scaler);
+void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height,
+               const uint32_t* table, const bool* changedRows, uint32_t* out, int outWidth,
+               int outHeight, int pitchPixels, int band[2]);
+
+namespace {
+
+struct Frame {
+  Frame() : indices(320 * 200), palette(768) {
+    uint32_t state = 1;
+    for (auto& p : indices) p = static_cast<uint8_t>((state = state * 134775813u + 1u) >> 24);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 7 % 64);
+  }
+  std::vector<uint8_t> indices;
+  std::vector<uint8_t> palette;
+};
+
+void BM_PaletteTable(benchmark::State& state) {
+  Frame frame;
+  uint32_t table[256];
+  for (auto _ : state) {
+    BuildArgbTable(frame.palette.data(), table);
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(BM_PaletteTable);
+
+void BM_ConvertFrame(benchmark::State& state) {
+  Frame frame;
+  uint32_t table[256];
+  BuildArgbTable(frame.palette.data(), table);
+  std::vector<uint32_t> texture(320 * 200);
+  for (auto _ : state) {
+    ConvertToArgb(frame.indices.data(), 320, 200, table, texture.data(), 320);
+    benchmark::DoNotOptimize(texture.data());
+  }
+}
+BENCHMARK(BM_ConvertFrame);
+
+void BM_SoftScale(benchmark::State& state) {
+  Frame frame;
+  uint32_t table[256];
+  BuildArgbTable(frame.palette.data(), table);
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  std::vector<uint32_t> window(static_cast<size_t>(width) * static_cast<size_t>(height));
+  SoftScaler* scaler = CreateSoftScaler();
+  int band[2];
+  for (auto _ : state) {
+    SoftScale(scaler, frame.indices.data(), 320, 200, table, nullptr, window.data(), width, height,
+              width, band);
+    benchmark::DoNotOptimize(window.data());
+  }
+  DestroySoftScaler(scaler);
+}
+BENCHMARK(BM_SoftScale)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080});
+
+}  // namespace
