@@ -152,3 +152,14 @@ TEST(ReaderRun, HelpListsEveryOption) {
                              "--no-hold", "--mute", "--text"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
+
+TEST(ReaderRun, TextOptionPrintsTheInfoTextWithoutTheShow) {
+  std::string dir = MakeTempDir("text");
+  RunResult r = RunIn(dir, READER_BINARY, {"--text"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 208);
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);  // not a terminal: no colours
+  EXPECT_NE(r.out.find("Who Are We ?"), std::string::npos);
+  EXPECT_NE(r.out.find("\xe2\x94\x8c\xe2\x94\x80"), std::string::npos);  // the frames' corners as UTF-8
+}
