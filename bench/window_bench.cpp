@@ -6,16 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-// The window host's picture steps (machine/host_window.cpp).
-void BuildArgbTable(const uint8_t* palette768, uint32_t* table);
-void ConvertToArgb(const uint8_t* indices, int width, int height, const uint32_t* table,
-                   uint32_t* out, int outPitchPixels);
-struct SoftScaler;
-SoftScaler* CreateSoftScaler();
-void DestroySoftScaler(SoftScaler* scaler);
-void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height,
-               const uint32_t* table, const bool* changedRows, uint32_t* out, int outWidth,
-               int outHeight, int pitchPixels, int band[2]);
+#include "window_picture.h"
 
 namespace {
 
@@ -58,14 +49,13 @@ void BM_SoftScale(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   std::vector<uint32_t> window(static_cast<size_t>(width) * static_cast<size_t>(height));
-  SoftScaler* scaler = CreateSoftScaler();
+  SoftScaler scaler;
   int band[2];
   for (auto _ : state) {
-    SoftScale(scaler, frame.indices.data(), 320, 200, table, nullptr, window.data(), width, height,
+    SoftScale(&scaler, frame.indices.data(), 320, 200, table, nullptr, window.data(), width, height,
               width, band);
     benchmark::DoNotOptimize(window.data());
   }
-  DestroySoftScaler(scaler);
 }
 BENCHMARK(BM_SoftScale)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080});
 

@@ -13,6 +13,9 @@ add_custom_target(cp437_font_data DEPENDS ${CP437_FONT_DATA})
 
 target_sources(machine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/host_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_picture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_views.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_render.cpp
   ${CP437_FONT_DATA})
 add_dependencies(machine cp437_font_data)

@@ -11,23 +11,7 @@
 #include "machine_state.h"
 #include "options.h"
 #include "services.h"
-
-// The window host's picture steps (machine/host_window.cpp).
-void FitPicture(int outWidth, int outHeight, int sourceWidth, int sourceHeight, bool squareAspect,
-                int rect[4]);
-int CoverFactor(int output, int source, int limit);
-void BuildArgbTable(const uint8_t* palette768, uint32_t* table);
-void ConvertToArgb(const uint8_t* indices, int width, int height, const uint32_t* table,
-                   uint32_t* out, int outPitchPixels);
-struct SoftScaler;
-SoftScaler* CreateSoftScaler();
-void DestroySoftScaler(SoftScaler* scaler);
-void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height,
-               const uint32_t* table, const bool* changedRows, uint32_t* out, int outWidth,
-               int outHeight, int pitchPixels, int band[2]);
-void ComposeScreenshot(uint8_t* rgb, int* width, int* height);
-void StartWindowSize(int scale, bool squareAspect, int desktopWidth, int desktopHeight, int* width,
-                     int* height);
+#include "window_picture.h"
 
 namespace {
 
@@ -147,13 +131,11 @@ std::vector<double> ReferenceScale(const std::vector<uint8_t>& source, int width
 
 class SoftScaling : public ::testing::Test {
  protected:
-  SoftScaling() : scaler_(CreateSoftScaler()) {
+  SoftScaling() {
     // Grey levels: index i shows (i, i, i), so a channel is the index.
     for (int i = 0; i < 256; ++i) grey_[i] = 0xFF000000u | static_cast<uint32_t>(i) * 0x010101u;
   }
-  ~SoftScaling() override { DestroySoftScaler(scaler_); }
-
-  SoftScaler* scaler_;
+  SoftScaler scaler_;
   uint32_t grey_[256];
 };
 
@@ -174,7 +156,7 @@ TEST_F(SoftScaling, MatchesNearestUpThenLinearDown) {
     const int pitch = c.outWidth + 7;
     std::vector<uint32_t> out(static_cast<size_t>(pitch) * c.outHeight);
     int band[2];
-    SoftScale(scaler_, source.data(), c.width, c.height, grey_, nullptr, out.data(), c.outWidth,
+    SoftScale(&scaler_, source.data(), c.width, c.height, grey_, nullptr, out.data(), c.outWidth,
               c.outHeight, pitch, band);
     EXPECT_EQ(band[0], 0);
     EXPECT_EQ(band[1], c.outHeight);
@@ -201,7 +183,7 @@ TEST_F(SoftScaling, EverySourceRowKeepsTheSameHeight) {
     for (int x = 0; x < 320; ++x) source[y * 320 + x] = y % 2 ? 255 : 0;
   std::vector<uint32_t> out(960 * 720);
   int band[2];
-  SoftScale(scaler_, source.data(), 320, 200, grey_, nullptr, out.data(), 960, 720, 960, band);
+  SoftScale(&scaler_, source.data(), 320, 200, grey_, nullptr, out.data(), 960, 720, 960, band);
   std::vector<int> runs;
   int previous = -1;
   int blended = 0;
@@ -229,12 +211,12 @@ TEST_F(SoftScaling, OnlyRowsThatDependOnAChangedSourceRowAreDrawn) {
   std::vector<uint8_t> source(320 * 200, 10);
   std::vector<uint32_t> out(960 * 720, 0);
   int band[2];
-  SoftScale(scaler_, source.data(), 320, 200, grey_, nullptr, out.data(), 960, 720, 960, band);
+  SoftScale(&scaler_, source.data(), 320, 200, grey_, nullptr, out.data(), 960, 720, 960, band);
   for (auto& p : out) p = 0x12345678u;  // anything drawn again shows
   bool changed[200] = {};
   changed[100] = true;
   for (int x = 0; x < 320; ++x) source[100 * 320 + x] = 200;
-  SoftScale(scaler_, source.data(), 320, 200, grey_, changed, out.data(), 960, 720, 960, band);
+  SoftScale(&scaler_, source.data(), 320, 200, grey_, changed, out.data(), 960, 720, 960, band);
   // Source row 100 covers output rows 360 to 363.6; with its blends 359..364.
   EXPECT_GE(band[0], 358);
   EXPECT_LE(band[0], 360);

@@ -1,0 +1,70 @@
+// The window's picture arithmetic, free of SDL: where the picture goes,
+// how it is scaled, the colour table, the F12 screenshot and the start size.
+//
+// The picture (320x200, or the 640x400 text page) is palette indices. It is
+// scaled by nearest neighbour up to the integer multiple that covers the
+// output rectangle, then linearly down into it, so that every pixel row
+// keeps the same height.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+inline constexpr int kGraphicsWidth = 320;
+inline constexpr int kGraphicsHeight = 200;
+
+// The picture's rectangle {x, y, w, h} in an output of outWidth x outHeight:
+// as large as fits with the shown aspect (4:3, or the source's own with
+// square pixels), centred.
+void FitPicture(int outWidth, int outHeight, int sourceWidth, int sourceHeight, bool squareAspect,
+                int rect[4]);
+
+// The integer factor of the nearest-neighbour step: the smallest multiple
+// of `source` that covers `output`, within a texture limit.
+int CoverFactor(int output, int source, int limit);
+
+// The colour of each palette entry as a 32-bit pixel with its red, green
+// and blue bytes at the given shifts and `alpha` set.
+void BuildColourTable(const uint8_t* palette768, uint32_t* table, int redShift, int greenShift,
+                      int blueShift, uint32_t alpha);
+void BuildArgbTable(const uint8_t* palette768, uint32_t* table);
+void ConvertToArgb(const uint8_t* indices, int width, int height, const uint32_t* table,
+                   uint32_t* out, int outPitchPixels);
+
+// The scaling computed on the processor, with the result the renderer
+// gives: for each output pixel the two neighbouring pixels of the
+// integer-scaled picture that a linear filter reads, and their weight.
+struct SoftScaler {
+  struct Axis {
+    int source = 0;
+    int output = 0;
+    std::vector<uint16_t> first;
+    std::vector<uint16_t> second;
+    std::vector<uint16_t> weight;  // of `second`, in 256ths
+  };
+  Axis columns;
+  Axis rows;
+  std::vector<uint32_t> rowBuffer[2];
+  int bufferedRow[2] = {-1, -1};
+};
+
+// Draws width x height palette indices through `table` into the
+// outWidth x outHeight pixels at `out`, rows `pitchPixels` apart. With
+// `changedRows` only the output rows that depend on a changed source row
+// are drawn; `band` receives the first drawn row and one past the last.
+// Tables and row buffers are made again only when a size changes.
+void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height,
+               const uint32_t* table, const bool* changedRows, uint32_t* out, int outWidth,
+               int outHeight, int pitchPixels, int band[2]);
+
+// The F12 picture in RGB, aspect-corrected with whole pixels where it can
+// be: graphics 1600x1200, each pixel 5x6 (5x5 with square pixels); text
+// 1280x960, each pixel 2 wide and 2 or 3 tall (1280x800, 2x2, square).
+// `rgb` holds at least kScreenshotBytes.
+inline constexpr int kScreenshotBytes = 1600 * 1200 * 3;
+void ComposeScreenshot(uint8_t* rgb, int* width, int* height);
+
+// The start size of the window: `scale` times the picture at its shown
+// aspect, or with scale 0 the largest multiple within 90% of the desktop.
+void StartWindowSize(int scale, bool squareAspect, int desktopWidth, int desktopHeight, int* width,
+                     int* height);

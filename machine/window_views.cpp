@@ -1,0 +1,240 @@
+// The renderer path and the processor path of the window's drawing.
+#include "window_views.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "machine_state.h"
+#include "options.h"
+
+void ColourTable::SetLayout(int redShift, int greenShift, int blueShift, uint32_t alpha) {
+  redShift_ = redShift;
+  greenShift_ = greenShift;
+  blueShift_ = blueShift;
+  alpha_ = alpha;
+  valid_ = false;
+}
+
+unsigned ColourTable::Refresh() {
+  if (!valid_ || std::memcmp(palette_, Machine.palette, sizeof palette_) != 0) {
+    std::memcpy(palette_, Machine.palette, sizeof palette_);
+    BuildColourTable(palette_, table_, redShift_, greenShift_, blueShift_, alpha_);
+    valid_ = true;
+    ++generation_;
+  }
+  return generation_;
+}
+
+bool TextCache::Refresh(bool cursorVisible) {
+  if (valid_ && cursorVisible == cursor_ && Machine.cursorRow == cursorRow_ &&
+      Machine.cursorColumn == cursorColumn_ &&
+      std::memcmp(page_, Machine.textPage, sizeof page_) == 0)
+    return false;
+  std::memcpy(page_, Machine.textPage, sizeof page_);
+  cursor_ = cursorVisible;
+  cursorRow_ = Machine.cursorRow;
+  cursorColumn_ = Machine.cursorColumn;
+  valid_ = true;
+  RenderTextIndices(indices_, cursorVisible);
+  return true;
+}
+
+bool TextureView::Open(SDL_Renderer* renderer) {
+  renderer_ = renderer;
+  SDL_RendererInfo info;
+  limitWidth_ = limitHeight_ = kDefaultTextureLimit;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    if (info.max_texture_width > 0) limitWidth_ = info.max_texture_width;
+    if (info.max_texture_height > 0) limitHeight_ = info.max_texture_height;
+  }
+  graphics_ = MakeSource(kGraphicsWidth, kGraphicsHeight);
+  textTexture_ = MakeSource(kTextPixelWidth, kTextPixelHeight);
+  textUploaded_ = false;
+  return graphics_ != nullptr && textTexture_ != nullptr;
+}
+
+void TextureView::Close() {
+  ForgetScaled();
+  if (graphics_ != nullptr) SDL_DestroyTexture(graphics_);
+  if (textTexture_ != nullptr) SDL_DestroyTexture(textTexture_);
+  graphics_ = textTexture_ = nullptr;
+}
+
+void TextureView::ForgetScaled() {
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  scaled_ = nullptr;
+  scaledWidth_ = scaledHeight_ = 0;
+}
+
+void TextureView::Recreate() {
+  Close();
+  Open(renderer_);
+}
+
+void TextureView::Draw(bool cursorVisible) {
+  const unsigned generation = colours_.Refresh();
+  SDL_Texture* source;
+  int sourceWidth;
+  int sourceHeight;
+  if (Machine.mode == kTextMode) {
+    if (page_.Refresh(cursorVisible) || !textUploaded_ || textGeneration_ != generation) {
+      textUploaded_ = Upload(textTexture_, page_.indices(), kTextPixelWidth, kTextPixelHeight);
+      textGeneration_ = generation;
+    }
+    source = textTexture_;
+    sourceWidth = kTextPixelWidth;
+    sourceHeight = kTextPixelHeight;
+  } else {
+    Upload(graphics_, ScreenMemory, kGraphicsWidth, kGraphicsHeight);
+    source = graphics_;
+    sourceWidth = kGraphicsWidth;
+    sourceHeight = kGraphicsHeight;
+  }
+  int outWidth = 0;
+  int outHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+  int rect[4];
+  FitPicture(outWidth, outHeight, sourceWidth, sourceHeight, HostOptions.squareAspect, rect);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (source != nullptr && rect[2] > 0 && rect[3] > 0) {
+    const SDL_Rect dest{rect[0], rect[1], rect[2], rect[3]};
+    const int scaledWidth = sourceWidth * CoverFactor(rect[2], sourceWidth, limitWidth_);
+    const int scaledHeight = sourceHeight * CoverFactor(rect[3], sourceHeight, limitHeight_);
+    SDL_Texture* scaled = nullptr;
+    if (scaledWidth != rect[2] || scaledHeight != rect[3])
+      scaled = Scaled(scaledWidth, scaledHeight);
+    if (scaled != nullptr && SDL_SetRenderTarget(renderer_, scaled) == 0) {
+      SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, scaled, nullptr, &dest);
+    } else {
+      SDL_RenderCopy(renderer_, source, nullptr, &dest);
+    }
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* TextureView::MakeSource(int width, int height) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (texture != nullptr) {
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  }
+  return texture;
+}
+
+bool TextureView::Upload(SDL_Texture* texture, const uint8_t* indices, int width, int height) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (texture == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  ConvertToArgb(indices, width, height, colours_.table(), static_cast<uint32_t*>(pixels),
+                pitch / 4);
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
+SDL_Texture* TextureView::Scaled(int width, int height) {
+  if (scaled_ != nullptr && scaledWidth_ == width && scaledHeight_ == height) return scaled_;
+  ForgetScaled();
+  if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
+  scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                              height);
+  if (scaled_ == nullptr) return nullptr;
+  SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_NONE);
+  scaledWidth_ = width;
+  scaledHeight_ = height;
+  return scaled_;
+}
+
+bool SurfaceView::Open(SDL_Window* window) {
+  window_ = window;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  return surface != nullptr && Usable(surface);
+}
+
+void SurfaceView::Draw(bool cursorVisible) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || !Usable(surface)) return;
+  const unsigned generation = colours_.Refresh();
+  const bool text = Machine.mode == kTextMode;
+  const uint8_t* source = ScreenMemory;
+  int sourceWidth = kGraphicsWidth;
+  int sourceHeight = kGraphicsHeight;
+  bool pageChanged = false;
+  if (text) {
+    pageChanged = page_.Refresh(cursorVisible);
+    source = page_.indices();
+    sourceWidth = kTextPixelWidth;
+    sourceHeight = kTextPixelHeight;
+  }
+  int rect[4];
+  FitPicture(surface->w, surface->h, sourceWidth, sourceHeight, HostOptions.squareAspect, rect);
+  // A new surface, or the picture moved: the bars need black once.
+  const bool fresh = surface != surface_ || surface->w != surfaceWidth_ ||
+                     surface->h != surfaceHeight_ || std::memcmp(rect, rect_, sizeof rect_) != 0;
+  // Only rows that changed since the last drawing are drawn again.
+  const bool all = fresh || generation != drawnGeneration_ || text != drawnText_;
+  if (text) {
+    if (!all && !pageChanged) return;
+    std::fill(changedRows_, changedRows_ + kTextPixelHeight, true);
+  } else {
+    for (int row = 0; row < kGraphicsHeight; ++row) {
+      const uint8_t* now = ScreenMemory + row * kGraphicsWidth;
+      uint8_t* shown = shown_ + row * kGraphicsWidth;
+      changedRows_[row] = all || std::memcmp(now, shown, kGraphicsWidth) != 0;
+      if (changedRows_[row]) std::memcpy(shown, now, kGraphicsWidth);
+    }
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (fresh) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const int pitch = surface->pitch / 4;
+  uint32_t* pixels = static_cast<uint32_t*>(surface->pixels) + rect[1] * pitch + rect[0];
+  int band[2];
+  SoftScale(&scaler_, source, sourceWidth, sourceHeight, colours_.table(), changedRows_, pixels,
+            rect[2], rect[3], pitch, band);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (fresh) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (band[1] > band[0]) {
+    const SDL_Rect changed{rect[0], rect[1] + band[0], rect[2], band[1] - band[0]};
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
+  surface_ = surface;
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  std::memcpy(rect_, rect, sizeof rect_);
+  drawnGeneration_ = generation;
+  drawnText_ = text;
+}
+
+bool SurfaceView::Usable(SDL_Surface* surface) {
+  const SDL_PixelFormat* format = surface->format;
+  if (format->BytesPerPixel != 4 || format->Rloss != 0 || format->Gloss != 0 || format->Bloss != 0)
+    return false;
+  if (format->format != layout_) {
+    colours_.SetLayout(format->Rshift, format->Gshift, format->Bshift, format->Amask);
+    layout_ = format->format;
+  }
+  return true;
+}
+
+bool SoftwareRasteriser(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (std::strcmp(info.name, "software") == 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString != nullptr ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  if (name == nullptr) return false;
+  std::string lower;
+  for (const unsigned char* p = name; *p != 0; ++p) lower += static_cast<char>(std::tolower(*p));
+  return lower.find("llvmpipe") != std::string::npos ||
+         lower.find("softpipe") != std::string::npos ||
+         lower.find("software") != std::string::npos || lower.find("swrast") != std::string::npos;
+}
