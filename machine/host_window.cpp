@@ -335,9 +335,11 @@ class WindowHost final : public Host {
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             textures_.ForgetScaled();
+            surfaces_.ForgetShown();
             dirty_ = true;
             break;
-          default:
+          default:  // shown, exposed, restored, moved: draw it all again
+            surfaces_.ForgetShown();
             dirty_ = true;
             break;
         }

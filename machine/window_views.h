@@ -88,6 +88,9 @@ class SurfaceView {
   // channels.
   bool Open(SDL_Window* window);
   void Draw(bool cursorVisible);
+  // The window lost what was shown (exposed, restored, resized): the next
+  // drawing sends the whole picture again.
+  void ForgetShown() { surface_ = nullptr; }
 
  private:
   bool Usable(SDL_Surface* surface);
