@@ -154,7 +154,8 @@ class WindowHost final : public Host {
       EndProgram(0);
     }
     Pump(true);
-    ApplyScript();
+    script_.MarkFrame();
+    ApplyScript(true);
   }
 
   void OnDisplayChange() override {
@@ -168,7 +169,7 @@ class WindowHost final : public Host {
     const bool idle = ++idlePolls_ > kIdlePolls;
     if (idle) SleepFor(frequency_ / 1000);
     Pump(idle);
-    ApplyScript();
+    ApplyScript(!idle);
     ShowIfDue();
   }
 
@@ -286,13 +287,15 @@ class WindowHost final : public Host {
     if ((dirty_ && Now() - lastShow_ >= gap_) || CursorOn() != shownCursor_) Show();
   }
 
-  // Returns how many scripted events were applied.
-  int ApplyScript() {
+  // Returns how many scripted events were applied. Like a real key, a
+  // scripted tap stays down until the next frame, or until the program has
+  // polled a while, however late the frame comes.
+  int ApplyScript(bool holdTaps = false) {
     if (!scripted_ || script_.Exhausted()) return 0;
     const uint64_t elapsed = Now() - start_;
     // The script's clock counts 70000 ticks a second.
     const uint64_t ticks = elapsed / frequency_ * 70000 + elapsed % frequency_ * 70000 / frequency_;
-    return script_.ApplyUntil(ticks);
+    return script_.ApplyUntil(ticks, holdTaps);
   }
 
   // Takes in the window's events. A key that goes down and up within one

@@ -7,6 +7,7 @@
 
 #include "key_names.h"
 #include "machine_state.h"
+#include "message_text.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ bool ParseLine(const std::string& line, uint64_t& previous, std::vector<ScriptEv
   bool relative = !time.empty() && time[0] == '+';
   uint64_t ticks = 0;
   if (!ParseFrameTime(relative ? time.substr(1) : time, ticks)) {
-    problem = "bad time \"" + time + "\" (a frame time like 12, 2.5 or +3)";
+    problem = "bad time \"" + Printable(time) + "\" (a frame time like 12, 2.5 or +3)";
     return false;
   }
   uint64_t at = relative ? previous + ticks : ticks;
@@ -105,7 +106,7 @@ bool ParseLine(const std::string& line, uint64_t& previous, std::vector<ScriptEv
   args >> name >> extra;
   if (action != "down" && action != "up" && action != "tap") {
     problem = action.empty() ? "missing action (down, up, tap or type)"
-                             : "unknown action \"" + action + "\" (down, up, tap or type)";
+                             : "unknown action \"" + Printable(action) + "\" (down, up, tap or type)";
     return false;
   }
   if (name.empty()) {
@@ -113,12 +114,12 @@ bool ParseLine(const std::string& line, uint64_t& previous, std::vector<ScriptEv
     return false;
   }
   if (!extra.empty()) {
-    problem = "unexpected \"" + extra + "\" after the key";
+    problem = "unexpected \"" + Printable(extra) + "\" after the key";
     return false;
   }
   KeyInfo key{};
   if (!LookUpKeyName(name, key)) {
-    problem = "unknown key \"" + name + "\"";
+    problem = "unknown key \"" + Printable(name) + "\"";
     return false;
   }
   if (action == "up") events.push_back(ScriptEvent{at, false, key.scanCode, false, 0});
@@ -137,7 +138,7 @@ bool ParseKeyScript(std::istream& in, const std::string& name, std::vector<Scrip
     if (start == std::string::npos || line[start] == '#') continue;
     std::string problem;
     if (!ParseLine(line.substr(start), previous, events, problem)) {
-      error = "key script " + name + ", line " + std::to_string(number) + ": " + problem;
+      error = "key script " + Printable(name) + ", line " + std::to_string(number) + ": " + problem;
       return false;
     }
   }
@@ -162,7 +163,7 @@ bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>& events, st
   } else {
     std::ifstream file(path);
     if (!file) {
-      error = "cannot read key script " + path;
+      error = "cannot read key script " + Printable(path);
       return false;
     }
     ok = ParseKeyScript(file, path, events, error);
@@ -179,12 +180,22 @@ void ScriptPlayer::Load(std::vector<ScriptEvent> events) {
   next_ = 0;
 }
 
-int ScriptPlayer::ApplyUntil(uint64_t now) {
+int ScriptPlayer::ApplyUntil(uint64_t now, bool holdQuickReleases) {
   int applied = 0;
   for (; next_ < events_.size() && events_[next_].ticks <= now; ++next_, ++applied) {
     const ScriptEvent& e = events_[next_];
-    if (e.down) KeyMake(e.scanCode, e.hasKeystroke, e.character);
-    else KeyBreak(e.scanCode);
+    if (e.down) {
+      KeyMake(e.scanCode, e.hasKeystroke, e.character);
+      madeSinceMark_[e.scanCode] = true;
+    } else if (holdQuickReleases && madeSinceMark_[e.scanCode]) {
+      break;
+    } else {
+      KeyBreak(e.scanCode);
+    }
   }
   return applied;
+}
+
+void ScriptPlayer::MarkFrame() {
+  for (bool& made : madeSinceMark_) made = false;
 }

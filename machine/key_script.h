@@ -33,12 +33,17 @@ bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>& events, st
 class ScriptPlayer {
  public:
   void Load(std::vector<ScriptEvent> events);
-  // Applies every event due at `now`, in order. Returns how many.
-  int ApplyUntil(uint64_t now);
+  // Applies every event due at `now`, in order. Returns how many. With
+  // `holdQuickReleases`, a key made since the last MarkFrame() stays down:
+  // its release and what follows wait for a later call, so that a tap is
+  // seen even when a frame takes longer than the tap.
+  int ApplyUntil(uint64_t now, bool holdQuickReleases = false);
+  void MarkFrame();
   bool Exhausted() const { return next_ >= events_.size(); }
   uint64_t NextTime() const { return events_[next_].ticks; }
 
  private:
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
+  bool madeSinceMark_[256] = {};
 };

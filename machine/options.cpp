@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "message_text.h"
+
 Options HostOptions;
 
 namespace {
@@ -50,7 +52,7 @@ bool Apply(const OptionInfo& option, const char* value, Options& options, std::s
   std::string name = option.name;
   long count = 0;
   if (option.kind == Kind::Count && !ParseCount(value, count)) {
-    error = "option " + name + " needs a whole number, not \"" + value + "\"";
+    error = "option " + name + " needs a whole number, not \"" + Printable(value) + "\"";
     return false;
   }
   if (option.kind == Kind::Text && *value == '\0') {
@@ -75,7 +77,7 @@ bool Apply(const OptionInfo& option, const char* value, Options& options, std::s
     if (std::strcmp(value, "4:3") == 0) options.squareAspect = false;
     else if (std::strcmp(value, "square") == 0) options.squareAspect = true;
     else {
-      error = std::string("option --aspect takes 4:3 or square, not \"") + value + "\"";
+      error = "option --aspect takes 4:3 or square, not \"" + Printable(value) + "\"";
       return false;
     }
   } else if (name == "--scale") {
@@ -100,7 +102,7 @@ bool ParseOptions(int argc, char** argv, const ProgramSpec& spec, Options& optio
     const char* arg = argv[i];
     if (std::strncmp(arg, "--", 2) != 0 || arg[2] == '\0') {
       if (!spec.acceptsPositional) {
-        error = std::string("unexpected argument \"") + arg + "\" (see --help)";
+        error = "unexpected argument \"" + Printable(arg) + "\" (see --help)";
         return false;
       }
       options.positional.push_back(argv[i]);
@@ -124,7 +126,7 @@ bool ParseOptions(int argc, char** argv, const ProgramSpec& spec, Options& optio
     for (const OptionInfo& candidate : kOptions)
       if (name == candidate.name) option = &candidate;
     if (option == nullptr) {
-      error = "unknown option " + name + " (see --help)";
+      error = "unknown option " + Printable(name) + " (see --help)";
       return false;
     }
     const char* value = "";

@@ -109,3 +109,18 @@ TEST(KeyScript, PlayerAppliesEventsWhenTheirTimeComes) {
   EXPECT_EQ(Machine.port, 0xC8);
   EXPECT_TRUE(player.Exhausted());
 }
+
+TEST(KeyScript, QuickReleasesCanBeHeldUntilTheNextFrame) {
+  FakeHost host;
+  ScriptPlayer player;
+  player.Load(Parse("1 tap Escape\n3 tap Up\n"));
+  // a late frame: the tap's down and up are both due, the up waits
+  EXPECT_EQ(player.ApplyUntil(5000, true), 1);
+  EXPECT_EQ(Machine.port, 0x01);
+  EXPECT_EQ(player.ApplyUntil(5000, true), 0);
+  player.MarkFrame();
+  EXPECT_EQ(player.ApplyUntil(5000, true), 2);  // Escape's up, then Up's down
+  EXPECT_EQ(Machine.port, 0x48);
+  EXPECT_EQ(player.ApplyUntil(5000, false), 1);  // without holding, Up's up goes at once
+  EXPECT_EQ(Machine.port, 0xC8);
+}

@@ -1,0 +1,83 @@
+// libFuzzer target: the key-script reader takes any bytes. It either gives
+// events the keyboard can take, in time order, or one line that names the
+// script and the line; then the player applies the events to the keyboard.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "key_script.h"
+#include "machine_state.h"
+
+namespace {
+
+void Require(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+// One line, nothing a terminal would act on.
+bool OneClearLine(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) return false;
+  }
+  return true;
+}
+
+bool SameEvents(const std::vector<ScriptEvent>& a, const std::vector<ScriptEvent>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].ticks != b[i].ticks || a[i].down != b[i].down || a[i].scanCode != b[i].scanCode ||
+        a[i].hasKeystroke != b[i].hasKeystroke || a[i].character != b[i].character)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<ScriptEvent> events;
+  std::string error;
+  std::istringstream in(text);
+  const bool ok = ParseKeyScript(in, "fuzz.keys", events, error);
+
+  // The same bytes always read the same way.
+  std::vector<ScriptEvent> again;
+  std::string againError;
+  std::istringstream inAgain(text);
+  Require(ParseKeyScript(inAgain, "fuzz.keys", again, againError) == ok);
+  Require(error == againError && SameEvents(events, again));
+
+  if (!ok) {
+    Require(error.rfind("key script fuzz.keys, line ", 0) == 0);
+    Require(OneClearLine(error));
+    return 0;
+  }
+  Require(error.empty());
+  // A line gives at most two events per byte (a tap, or a typed character).
+  Require(events.size() <= 2 * size);
+  uint64_t previous = 0;
+  for (const ScriptEvent& e : events) {
+    Require(e.ticks >= previous);
+    previous = e.ticks;
+    Require(e.scanCode != 0 && e.scanCode < 0x80);  // a make code; the break is scanCode | 0x80
+    Require(e.down || !e.hasKeystroke);
+    Require(!e.hasKeystroke || e.character <= 126);
+  }
+
+  // Played to the end, the keyboard stays within its hardware.
+  ResetMachine();
+  ScriptPlayer player;
+  player.Load(events);
+  size_t applied = 0;
+  for (const ScriptEvent& e : events) {
+    applied += static_cast<size_t>(player.ApplyUntil(e.ticks));
+    Require(Machine.port != 0);
+    Require(Machine.typeAheadCount >= 0 && Machine.typeAheadCount <= kTypeAheadSize);
+  }
+  Require(applied == events.size() && player.Exhausted());
+  return 0;
+}
