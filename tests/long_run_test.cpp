@@ -180,7 +180,10 @@ TEST(LongRunWindowed, HostAllocatesNothingPerFrame) {
     const Counts some = run(150);
     const Counts all = run(frames);
     ASSERT_GT(some.allocations, 0) << "the counter did not report";
-    EXPECT_EQ(some.allocations, all.allocations) << binary << ": allocations per frame";
+    // A window sees a few events whose handling allocates once (exposure,
+    // focus, the audio thread's start); an allocation per frame would add
+    // thousands over the longer run.
+    EXPECT_LE(std::labs(all.allocations - some.allocations), 16) << binary << ": allocations per frame";
     // What the X library allocates per frame it gives back.
     EXPECT_NEAR(static_cast<double>(some.live), static_cast<double>(all.live), 16384) << binary;
     EXPECT_NEAR(static_cast<double>(some.peak), static_cast<double>(all.peak), 65536) << binary;
