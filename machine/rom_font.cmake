@@ -4,12 +4,8 @@
 add_executable(rom_font_tool ${PROJECT_SOURCE_DIR}/tools/rom_font.cpp)
 
 set(ROM_FONT_DATA ${CMAKE_CURRENT_BINARY_DIR}/rom_font_data.cpp)
-add_custom_command(
-  OUTPUT ${ROM_FONT_DATA}
-  COMMAND rom_font_tool ${CMAKE_CURRENT_LIST_DIR}/content/rom_font.txt ${ROM_FONT_DATA}
-  DEPENDS rom_font_tool ${CMAKE_CURRENT_LIST_DIR}/content/rom_font.txt
-  COMMENT "Compiling the 8x8 ROM-style glyphs"
-  VERBATIM)
+compile_content(rom_font_tool ${CMAKE_CURRENT_LIST_DIR}/content/rom_font.txt ${ROM_FONT_DATA}
+                "Compiling the 8x8 ROM-style glyphs")
 
 add_library(machine_rom_font STATIC ${ROM_FONT_DATA})
 target_include_directories(machine_rom_font PUBLIC ${CMAKE_CURRENT_LIST_DIR})

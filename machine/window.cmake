@@ -3,12 +3,8 @@
 add_executable(cp437_font ${PROJECT_SOURCE_DIR}/tools/cp437_font.cpp)
 
 set(CP437_FONT_DATA ${CMAKE_CURRENT_BINARY_DIR}/cp437_font_data.h)
-add_custom_command(
-  OUTPUT ${CP437_FONT_DATA}
-  COMMAND cp437_font ${UNIFONT_HEX} ${CP437_FONT_DATA}
-  DEPENDS cp437_font ${UNIFONT_HEX}
-  COMMENT "Deriving the code page 437 glyphs from ${UNIFONT_HEX}"
-  VERBATIM)
+compile_content(cp437_font ${UNIFONT_HEX} ${CP437_FONT_DATA}
+                "Deriving the code page 437 glyphs from ${UNIFONT_HEX}")
 add_custom_target(cp437_font_data DEPENDS ${CP437_FONT_DATA})
 
 target_sources(machine PRIVATE

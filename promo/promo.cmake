@@ -8,18 +8,10 @@ set(PROMO_CONTENT ${CMAKE_CURRENT_LIST_DIR}/content)
 set(PROMO_GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${PROMO_GENERATED})
 
-add_custom_command(
-  OUTPUT ${PROMO_GENERATED}/promo_lines.cpp
-  COMMAND promo_lines_tool ${PROMO_CONTENT}/lines.txt ${PROMO_GENERATED}/promo_lines.cpp
-  DEPENDS promo_lines_tool ${PROMO_CONTENT}/lines.txt
-  COMMENT "Compiling the promo's board lines"
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${PROMO_GENERATED}/overlay_mask.cpp
-  COMMAND overlay_mask_tool ${PROMO_CONTENT}/overlay.txt ${PROMO_GENERATED}/overlay_mask.cpp
-  DEPENDS overlay_mask_tool ${PROMO_CONTENT}/overlay.txt
-  COMMENT "Compiling the promo's lettering"
-  VERBATIM)
+compile_content(promo_lines_tool ${PROMO_CONTENT}/lines.txt ${PROMO_GENERATED}/promo_lines.cpp
+                "Compiling the promo's board lines")
+compile_content(overlay_mask_tool ${PROMO_CONTENT}/overlay.txt ${PROMO_GENERATED}/overlay_mask.cpp
+                "Compiling the promo's lettering")
 
 # The song: promo_song and song.h come from the music's own build file.
 include(${CMAKE_CURRENT_LIST_DIR}/content/song.cmake OPTIONAL)

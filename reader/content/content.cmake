@@ -11,44 +11,25 @@ set(READER_CONTENT ${CMAKE_CURRENT_LIST_DIR})
 set(READER_GENERATED ${CMAKE_CURRENT_BINARY_DIR}/content)
 file(MAKE_DIRECTORY ${READER_GENERATED})
 
-add_custom_command(
-  OUTPUT ${READER_GENERATED}/font_data.cpp
-  COMMAND glyph_font_tool ${READER_CONTENT}/font.txt ${READER_GENERATED}/font_data.cpp
-  DEPENDS glyph_font_tool ${READER_CONTENT}/font.txt
-  COMMENT "Compiling the reader's 4x8 font"
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${READER_GENERATED}/lettering_picture.cpp
-  COMMAND lettering_tool ${READER_CONTENT}/lettering.txt ${READER_GENERATED}/lettering_picture.cpp
-  DEPENDS lettering_tool ${READER_CONTENT}/lettering.txt
-  COMMENT "Compiling the reader's lettering"
-  VERBATIM)
+compile_content(glyph_font_tool ${READER_CONTENT}/font.txt ${READER_GENERATED}/font_data.cpp
+                "Compiling the reader's 4x8 font")
+compile_content(lettering_tool ${READER_CONTENT}/lettering.txt
+                ${READER_GENERATED}/lettering_picture.cpp
+                "Compiling the reader's lettering")
 # Info lines 6 to 213: 79 characters (316 pixels) at most, the widest exactly
 # that, lines 9 and 213 empty, seven lines that take the colour left by the
 # line before them.
-add_custom_command(
-  OUTPUT ${READER_GENERATED}/info_lines.cpp
-  COMMAND colour_text_tool ${READER_CONTENT}/info.txt ${READER_GENERATED}/info_lines.cpp
-          --name InfoLines --records 208 --bytes 102 --widest 316 --empty 2 --plain-starts 7
-          --colours 1,3,7,8,9,11,14,15 --font-chars
-  DEPENDS colour_text_tool ${READER_CONTENT}/info.txt
-  COMMENT "Compiling the reader's info text"
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${READER_GENERATED}/status_line.cpp
-  COMMAND colour_text_tool ${READER_CONTENT}/status_line.txt ${READER_GENERATED}/status_line.cpp
-          --name StatusLine --records 1 --bytes 51 --single --font-chars
-  DEPENDS colour_text_tool ${READER_CONTENT}/status_line.txt
-  COMMENT "Compiling the reader's status line"
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${READER_GENERATED}/end_lines.cpp
-  COMMAND colour_text_tool ${READER_CONTENT}/end_screen.txt ${READER_GENERATED}/end_lines.cpp
-          --name EndLines --records 10 --bytes 105 --max-chars 79 --space-first
-          --colours 3,7,8,9,11,15
-  DEPENDS colour_text_tool ${READER_CONTENT}/end_screen.txt
-  COMMENT "Compiling the reader's end screen"
-  VERBATIM)
+compile_content(colour_text_tool ${READER_CONTENT}/info.txt ${READER_GENERATED}/info_lines.cpp
+                "Compiling the reader's info text"
+                --name InfoLines --records 208 --bytes 102 --widest 316 --empty 2 --plain-starts 7
+                --colours 1,3,7,8,9,11,14,15 --font-chars)
+compile_content(colour_text_tool ${READER_CONTENT}/status_line.txt ${READER_GENERATED}/status_line.cpp
+                "Compiling the reader's status line"
+                --name StatusLine --records 1 --bytes 51 --single --font-chars)
+compile_content(colour_text_tool ${READER_CONTENT}/end_screen.txt ${READER_GENERATED}/end_lines.cpp
+                "Compiling the reader's end screen"
+                --name EndLines --records 10 --bytes 105 --max-chars 79 --space-first
+                --colours 3,7,8,9,11,15)
 
 add_library(reader_content STATIC
   ${READER_GENERATED}/font_data.cpp
