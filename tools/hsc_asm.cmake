@@ -6,3 +6,17 @@ if(NOT TARGET hsc_asm)
   add_executable(hsc_asm ${CMAKE_SOURCE_DIR}/tools/hsc_asm.cpp)
   target_link_libraries(hsc_asm PRIVATE hsc_asm_lib)
 endif()
+
+# assemble_song(<source> <name> <symbol> <table-output>)
+# Assembles a song source into songs/<name>.hsc in the build tree (for any
+# HSC player) and into a C++ table named <symbol>, declared in song.h.
+function(assemble_song source name symbol table)
+  set(module ${CMAKE_BINARY_DIR}/songs/${name}.hsc)
+  add_custom_command(
+    OUTPUT ${module} ${table}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/songs
+    COMMAND hsc_asm ${source} ${module} ${table} song.h ${symbol}
+    DEPENDS hsc_asm ${source}
+    COMMENT "Assembling the ${name} song"
+    VERBATIM)
+endfunction()
