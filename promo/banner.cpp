@@ -4,7 +4,7 @@
 #include <cstring>
 
 const char kBannerLine[] =
-    "- AHSC 1.8 HSC-Tracker wrapper for the AdLib, glued together by KeVaNo/Vdl in 1997";
+    "- AHSC 1.8 HSC-Tracker wrapper for OPL2 FM cards, glued together by KeVaNo/Vdl in 1997";
 
 int CheckBannerRequest(int positionalCount, char** positional) {
   // Only the very last word counts: "/#" followed by anything prints nothing.
