@@ -17,14 +17,14 @@ constexpr int kIdlePolls = 8;
 
 class HeadlessHost final : public Host {
  public:
-  explicit HeadlessHost(const ProgramSpec& spec) : spec_(spec) {}
+  explicit HeadlessHost(const ProgramInfo& info) : info_(info) {}
 
   bool Start(std::string& error) {
     std::vector<ScriptEvent> events;
     if (!HostOptions.keysPath.empty() && !LoadKeyScript(HostOptions.keysPath, events, error))
       return false;
     script_.Load(std::move(events));
-    if (!StartRecorder(spec_, error)) return false;
+    if (!StartRecorder(info_, error)) return false;
     if (!HostOptions.audioOutPath.empty() && !HostOptions.mute &&
         !StartAudioCapture(HostOptions.audioOutPath, error))
       return false;
@@ -79,14 +79,14 @@ class HeadlessHost final : public Host {
   void JumpToNextEvent() {
     if (script_.Exhausted()) {
       std::fprintf(stderr, "%s: the key script is used up at frame %ld while the program waits for a key\n",
-                   spec_.name, frames_);
+                   info_.name, frames_);
       EndProgram(3);
     }
     if (script_.NextTime() > clock_) Advance(script_.NextTime());
     script_.ApplyUntil(clock_);
   }
 
-  const ProgramSpec& spec_;
+  const ProgramInfo& info_;
   ScriptPlayer script_;
   uint64_t clock_ = 0;
   long frames_ = 0;
@@ -95,8 +95,8 @@ class HeadlessHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateHeadlessHost(const ProgramSpec& spec, std::string& error) {
-  auto host = std::make_unique<HeadlessHost>(spec);
+std::unique_ptr<Host> CreateHeadlessHost(const ProgramInfo& info, std::string& error) {
+  auto host = std::make_unique<HeadlessHost>(info);
   if (!host->Start(error)) return nullptr;
   return host;
 }

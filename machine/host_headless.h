@@ -9,4 +9,4 @@
 
 // Reads the key script and opens the trace; on a failure returns nullptr
 // with one line in `error`.
-std::unique_ptr<Host> CreateHeadlessHost(const ProgramSpec& spec, std::string& error);
+std::unique_ptr<Host> CreateHeadlessHost(const ProgramInfo& info, std::string& error);

@@ -49,7 +49,7 @@ uint8_t ScreenshotPixels[kScreenshotBytes];
 
 class WindowHost final : public Host {
  public:
-  explicit WindowHost(const ProgramSpec& spec) : spec_(spec) {}
+  explicit WindowHost(const ProgramInfo& info) : info_(info) {}
   ~WindowHost() override { Close(); }
 
   bool Open(std::string& error) {
@@ -61,7 +61,7 @@ class WindowHost final : public Host {
     }
     if (!HostOptions.tracePath.empty() || !HostOptions.shotList.empty() ||
         !HostOptions.dumpPath.empty()) {
-      if (!StartRecorder(spec_, error)) return false;
+      if (!StartRecorder(info_, error)) return false;
       recording_ = true;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C is the program's to handle
@@ -266,7 +266,7 @@ class WindowHost final : public Host {
   bool OpenWindow() {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (HostOptions.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(spec_.name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(info_.name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                windowWidth_, windowHeight_, flags);
     return window_ != nullptr;
   }
@@ -425,16 +425,16 @@ class WindowHost final : public Host {
   void SaveScreenshot() {
     char name[64];
     for (int n = 1; n <= 9999; ++n) {
-      std::snprintf(name, sizeof name, "%s-screenshot-%03d.png", spec_.name, n);
+      std::snprintf(name, sizeof name, "%s-screenshot-%03d.png", info_.name, n);
       if (access(name, F_OK) != 0) break;
     }
     int width = 0;
     int height = 0;
     ComposeScreenshot(ScreenshotPixels, &width, &height);
     if (WriteRgbPng(name, ScreenshotPixels, width, height))
-      std::fprintf(stderr, "%s: screenshot saved as %s\n", spec_.name, name);
+      std::fprintf(stderr, "%s: screenshot saved as %s\n", info_.name, name);
     else
-      std::fprintf(stderr, "%s: cannot write the screenshot %s\n", spec_.name, name);
+      std::fprintf(stderr, "%s: cannot write the screenshot %s\n", info_.name, name);
   }
 
   bool PageBlank() const {
@@ -475,7 +475,7 @@ class WindowHost final : public Host {
     sdlStarted_ = false;
   }
 
-  const ProgramSpec& spec_;
+  const ProgramInfo& info_;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -512,8 +512,8 @@ class WindowHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateWindowHost(const ProgramSpec& spec, std::string& error) {
-  auto host = std::make_unique<WindowHost>(spec);
+std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::string& error) {
+  auto host = std::make_unique<WindowHost>(info);
   if (!host->Open(error)) return nullptr;
   return host;
 }

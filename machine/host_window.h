@@ -9,4 +9,4 @@
 
 // Opens the window as the options say. Without a display returns nullptr
 // with one line in `error` (the caller exits with status 1).
-std::unique_ptr<Host> CreateWindowHost(const ProgramSpec& spec, std::string& error);
+std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::string& error);

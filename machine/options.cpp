@@ -96,12 +96,12 @@ bool Apply(const OptionInfo& option, const char* value, Options& options, std::s
 
 }  // namespace
 
-bool ParseOptions(int argc, char** argv, const ProgramSpec& spec, Options& options,
+bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& options,
                   std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strncmp(arg, "--", 2) != 0 || arg[2] == '\0') {
-      if (!spec.acceptsPositional) {
+      if (!info.acceptsPositional) {
         error = "unexpected argument \"" + Printable(arg) + "\" (see --help)";
         return false;
       }
@@ -115,7 +115,7 @@ bool ParseOptions(int argc, char** argv, const ProgramSpec& spec, Options& optio
       name.resize(eq);
     }
     bool known = false;
-    for (const ProgramFlag* flag = spec.flags; flag != nullptr && flag->name != nullptr; ++flag) {
+    for (const ProgramFlag* flag = info.flags; flag != nullptr && flag->name != nullptr; ++flag) {
       if (name == flag->name && inlineValue == nullptr) {
         *flag->target = true;
         known = true;
@@ -148,9 +148,9 @@ bool ParseOptions(int argc, char** argv, const ProgramSpec& spec, Options& optio
   return true;
 }
 
-void PrintUsage(const ProgramSpec& spec) {
-  std::printf("Usage: %s [options]\n\nOptions:\n", spec.name);
-  for (const ProgramFlag* flag = spec.flags; flag != nullptr && flag->name != nullptr; ++flag)
+void PrintUsage(const ProgramInfo& info) {
+  std::printf("Usage: %s [options]\n\nOptions:\n", info.name);
+  for (const ProgramFlag* flag = info.flags; flag != nullptr && flag->name != nullptr; ++flag)
     std::printf("  %-24s %s\n", flag->name, flag->help);
   for (const OptionInfo& option : kOptions) {
     std::string left = option.name;

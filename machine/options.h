@@ -30,6 +30,6 @@ struct Options {
 extern Options HostOptions;
 
 // Fills `options`; on a usage error returns false with one line in `error`.
-bool ParseOptions(int argc, char** argv, const ProgramSpec& spec, Options& options,
+bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& options,
                   std::string& error);
-void PrintUsage(const ProgramSpec& spec);
+void PrintUsage(const ProgramInfo& info);

@@ -10,7 +10,7 @@ struct ProgramFlag {
   bool* target;
 };
 
-struct ProgramSpec {
+struct ProgramInfo {
   const char* name;                // "reader": shots are named reader-000012.png
   const ProgramFlag* flags;        // program-specific flags, ended by {nullptr}
   bool acceptsPositional;          // plain words on the command line are allowed
@@ -22,7 +22,7 @@ struct ProgramSpec {
 
 // Parses the command line, builds the host, runs the program and returns
 // the process exit status.
-int RunProgram(int argc, char** argv, const ProgramSpec& spec);
+int RunProgram(int argc, char** argv, const ProgramInfo& info);
 
 // Ends the program at once with `status` (unwinds back to RunProgram).
 [[noreturn]] void EndProgram(int status);

@@ -16,7 +16,7 @@ namespace {
 
 TraceStateWriter traceState = nullptr;
 FILE* traceFile = nullptr;
-const ProgramSpec* program = nullptr;
+const ProgramInfo* program = nullptr;
 bool shotAll = false;
 std::vector<std::pair<long, long>> shotRanges;
 std::vector<uint8_t> textPixels;
@@ -135,8 +135,8 @@ void WriteDump(long frames, int status) {
 
 void SetTraceState(TraceStateWriter writer) { traceState = writer; }
 
-bool StartRecorder(const ProgramSpec& spec, std::string& error) {
-  program = &spec;
+bool StartRecorder(const ProgramInfo& info, std::string& error) {
+  program = &info;
   shotAll = false;
   shotRanges.clear();
   if (!HostOptions.shotList.empty() && !ParseShotList(HostOptions.shotList, error)) return false;

@@ -8,7 +8,7 @@
 
 // Opens the trace and reads the shot list (HostOptions). On a failure
 // returns false with one line in `error`.
-bool StartRecorder(const ProgramSpec& spec, std::string& error);
+bool StartRecorder(const ProgramInfo& info, std::string& error);
 // After the n-th presented frame (1-based): a trace line and a shot if asked.
 void RecordFrame(long frame);
 // At the end of the run: the dump, if asked; closes the trace.

@@ -93,19 +93,19 @@ void AtProgramEnd(void (*hook)()) {
   }
 }
 
-int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
+int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   HostOptions = Options{};
   std::string error;
-  if (!ParseOptions(argc, argv, spec, HostOptions, error)) {
-    std::fprintf(stderr, "%s: %s\n", spec.name, error.c_str());
+  if (!ParseOptions(argc, argv, info, HostOptions, error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return 2;
   }
   if (HostOptions.help) {
-    PrintUsage(spec);
+    PrintUsage(info);
     return 0;
   }
-  if (spec.beforeHost != nullptr) {
-    int status = spec.beforeHost(static_cast<int>(HostOptions.positional.size()),
+  if (info.beforeHost != nullptr) {
+    int status = info.beforeHost(static_cast<int>(HostOptions.positional.size()),
                                  HostOptions.positional.data());
     if (status >= 0) return status;
   }
@@ -113,14 +113,14 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
   // Everything the command line names is checked before any host exists.
   std::vector<ScriptEvent> events;
   if ((!HostOptions.keysPath.empty() && !LoadKeyScript(HostOptions.keysPath, events, error)) ||
-      !StartRecorder(spec, error)) {
-    std::fprintf(stderr, "%s: %s\n", spec.name, error.c_str());
+      !StartRecorder(info, error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return 2;
   }
-  std::unique_ptr<Host> host = HostOptions.headless ? CreateHeadlessHost(spec, error)
-                                                    : CreateWindowHost(spec, error);
+  std::unique_ptr<Host> host = HostOptions.headless ? CreateHeadlessHost(info, error)
+                                                    : CreateWindowHost(info, error);
   if (host == nullptr) {
-    std::fprintf(stderr, "%s: %s\n", spec.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return HostOptions.headless ? 2 : 1;  // the headless host fails only on its WAV file
   }
   ActiveHost = host.get();
@@ -128,7 +128,7 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
   std::signal(SIGINT, OnInterrupt);
   int status;
   try {
-    status = spec.run();
+    status = info.run();
   } catch (const ProgramEnd& end) {
     status = end.status;
   }

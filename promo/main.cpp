@@ -6,7 +6,7 @@ namespace {
 
 const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
-const ProgramSpec kPromo = {"promo", kNoFlags, true, CheckBannerRequest, RunPromo};
+const ProgramInfo kPromo = {"promo", kNoFlags, true, CheckBannerRequest, RunPromo};
 
 }  // namespace
 

@@ -25,6 +25,6 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramSpec spec{"reader", kFlags, false, BeforeHost, Run};
-  return RunProgram(argc, argv, spec);
+  const ProgramInfo info{"reader", kFlags, false, BeforeHost, Run};
+  return RunProgram(argc, argv, info);
 }

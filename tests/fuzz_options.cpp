@@ -28,7 +28,7 @@ bool TextFlag = false;
 const ProgramFlag kReaderFlags[] = {{"--text", "print the text", &TextFlag}, {nullptr, nullptr, nullptr}};
 const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
-void Check(std::vector<std::string> words, const ProgramSpec& spec) {
+void Check(std::vector<std::string> words, const ProgramInfo& info) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -36,7 +36,7 @@ void Check(std::vector<std::string> words, const ProgramSpec& spec) {
   Options options;
   std::string error;
   TextFlag = false;
-  const bool ok = ParseOptions(argc, argv.data(), spec, options, error);
+  const bool ok = ParseOptions(argc, argv.data(), info, options, error);
   if (!ok) {
     Require(OneClearLine(error));
     return;
@@ -45,7 +45,7 @@ void Check(std::vector<std::string> words, const ProgramSpec& spec) {
   Require(options.maxFrames >= 0 && options.maxFrames <= 1000000000L);
   Require(options.fps >= 0 && options.fps <= 1000);
   Require(options.scale >= 0 && options.scale <= 16);
-  Require(spec.acceptsPositional || options.positional.empty());
+  Require(info.acceptsPositional || options.positional.empty());
   for (char* word : options.positional) {
     bool fromArgv = false;
     for (int i = 1; i < argc; ++i) fromArgv = fromArgv || word == argv[static_cast<size_t>(i)];
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!word.empty()) words.push_back(word);
   // One program with a flag of its own and no plain words, one with plain words.
-  Check(words, ProgramSpec{"reader", kReaderFlags, false, nullptr, nullptr});
-  Check(words, ProgramSpec{"promo", kNoFlags, true, nullptr, nullptr});
+  Check(words, ProgramInfo{"reader", kReaderFlags, false, nullptr, nullptr});
+  Check(words, ProgramInfo{"promo", kNoFlags, true, nullptr, nullptr});
   return 0;
 }

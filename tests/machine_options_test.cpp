@@ -7,7 +7,7 @@ namespace {
 
 bool extraFlag = false;
 const ProgramFlag kFlags[] = {{"--text", "print", &extraFlag}, {nullptr, nullptr, nullptr}};
-const ProgramSpec kSpec{"reader", kFlags, false, nullptr, nullptr};
+const ProgramInfo kInfo{"reader", kFlags, false, nullptr, nullptr};
 
 bool Parse(std::vector<std::string> words, Options& options, std::string& error) {
   std::vector<char*> argv;
@@ -15,7 +15,7 @@ bool Parse(std::vector<std::string> words, Options& options, std::string& error)
   keep = std::move(words);
   keep.insert(keep.begin(), "reader");
   for (auto& w : keep) argv.push_back(w.data());
-  return ParseOptions(static_cast<int>(argv.size()), argv.data(), kSpec, options, error);
+  return ParseOptions(static_cast<int>(argv.size()), argv.data(), kInfo, options, error);
 }
 
 }  // namespace
