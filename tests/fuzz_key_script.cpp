@@ -7,24 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "key_script.h"
 #include "machine_state.h"
 
 namespace {
-
-void Require(bool holds) {
-  if (!holds) __builtin_trap();
-}
-
-// One line, nothing a terminal would act on.
-bool OneClearLine(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) return false;
-  }
-  return true;
-}
 
 bool SameEvents(const std::vector<ScriptEvent>& a, const std::vector<ScriptEvent>& b) {
   if (a.size() != b.size()) return false;

@@ -7,22 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "options.h"
 
 namespace {
-
-void Require(bool holds) {
-  if (!holds) __builtin_trap();
-}
-
-bool OneClearLine(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) return false;
-  }
-  return true;
-}
 
 bool TextFlag = false;
 const ProgramFlag kReaderFlags[] = {{"--text", "print the text", &TextFlag}, {nullptr, nullptr, nullptr}};

@@ -94,6 +94,14 @@ inline void WriteByteTable(const std::string& path, const std::string& header,
   if (std::fclose(f) != 0) Fail("cannot write %s", path.c_str());
 }
 
+// Writes a generated source file whole; fails the build if it cannot.
+inline void WriteGeneratedText(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() ||
+      std::fclose(f) != 0)
+    Fail("cannot write %s", path.c_str());
+}
+
 // The file name without its directories, for the generated file's comment.
 inline std::string BaseName(const std::string& path) {
   size_t slash = path.find_last_of('/');

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "content_source.h"
+
 namespace {
 
 constexpr size_t kRows = 126;
@@ -66,11 +68,6 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> rows;
   if (!ReadArt(argv[1], rows)) return 1;
-  std::ofstream out(argv[2], std::ios::binary);
-  out << Generate(rows);
-  if (!out.flush()) {
-    std::fprintf(stderr, "%s: cannot write\n", argv[2]);
-    return 1;
-  }
+  WriteGeneratedText(argv[2], Generate(rows));
   return 0;
 }

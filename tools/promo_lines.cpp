@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "content_source.h"
+
 namespace {
 
 constexpr int kRecords = 30;
@@ -106,11 +108,6 @@ int main(int argc, char** argv) {
   }
   std::vector<std::vector<Cell>> records;
   if (!ReadRecords(argv[1], records)) return 1;
-  std::ofstream out(argv[2], std::ios::binary);
-  out << Generate(records);
-  if (!out.flush()) {
-    std::fprintf(stderr, "%s: cannot write\n", argv[2]);
-    return 1;
-  }
+  WriteGeneratedText(argv[2], Generate(records));
   return 0;
 }
