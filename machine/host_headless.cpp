@@ -35,7 +35,7 @@ class HeadlessHost final : public Host {
   void OnPresent() override {
     CheckInterrupt();
     ++frames_;
-    idlePolls_ = 0;
+    idlePolls_.Reset();
     Advance(clock_ + kTicksPerFrame);
     RecordFrame(frames_);
     script_.ApplyUntil(clock_);
@@ -46,8 +46,8 @@ class HeadlessHost final : public Host {
 
   void OnPoll() override {
     CheckInterrupt();
-    if (++idlePolls_ > kIdlePolls) {
-      idlePolls_ = 0;
+    if (idlePolls_.Poll()) {
+      idlePolls_.Reset();
       JumpToNextEvent();
     }
   }
@@ -63,9 +63,10 @@ class HeadlessHost final : public Host {
     script_.ApplyUntil(clock_);
   }
 
-  void Finish(int status) override {
+  int Finish(int status) override {
     FinishRecorder(frames_, status);
     ShutdownAudio();
+    return status;
   }
 
  private:
@@ -90,7 +91,7 @@ class HeadlessHost final : public Host {
   ScriptPlayer script_;
   uint64_t clock_ = 0;
   long frames_ = 0;
-  int idlePolls_ = 0;
+  IdlePolls idlePolls_{kIdlePolls};
 };
 
 }  // namespace

@@ -39,21 +39,13 @@ void RunEndHooks() {
 // ANSI foreground of text colour k.
 constexpr int kAnsiColour[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
 
-bool RowIsBlank(int row) {
-  for (int column = 0; column < kTextColumns; ++column)
-    if (Machine.textPage[(row * kTextColumns + column) * 2] != ' ' &&
-        Machine.textPage[(row * kTextColumns + column) * 2] != 0)
-      return false;
-  return true;
-}
-
 // The text page outlasts the program, as on the PC: its rows go to standard
 // output so that they stay above the next prompt.
 void PrintTextPage() {
   int first = 0;
   int last = kTextRows - 1;
-  while (first <= last && RowIsBlank(first)) ++first;
-  while (last >= first && RowIsBlank(last)) --last;
+  while (first <= last && TextRowBlank(first)) ++first;
+  while (last >= first && TextRowBlank(last)) --last;
   bool colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
   for (int row = first; row <= last; ++row) {
     int end = kTextColumns;
@@ -136,7 +128,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   RunEndHooks();
   if (Machine.mode == kTextMode) PrintTextPage();
   try {
-    host->Finish(status);
+    status = host->Finish(status);
   } catch (const ProgramEnd&) {
     // closing the window while the final page is held ends nothing more
   }

@@ -9,6 +9,10 @@ add_custom_target(cp437_font_data DEPENDS ${CP437_FONT_DATA})
 
 target_sources(machine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/host_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_hold.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_views.cpp

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "machine_state.h"
-#include "options.h"
-#include "services.h"
 #include "text_render.h"
 
 namespace {
@@ -156,17 +154,15 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
   if (band[1] == 0) band[0] = 0;
 }
 
-void ComposeScreenshot(uint8_t* rgb, int* width, int* height) {
-  static uint32_t table[256];
-  static uint8_t textIndices[kTextPixelWidth * kTextPixelHeight];
-  BuildArgbTable(Machine.palette, table);
-  const bool square = HostOptions.squareAspect;
-  const uint8_t* source = ScreenMemory;
+void ComposeScreenshot(const uint8_t* indices, bool text, const uint8_t* palette768,
+                       bool squareAspect, uint8_t* rgb, int* width, int* height) {
+  uint32_t table[256];
+  BuildArgbTable(palette768, table);
+  const bool square = squareAspect;
+  const uint8_t* source = indices;
   int sourceWidth = kGraphicsWidth;
   int sourceHeight = kGraphicsHeight;
-  if (Machine.mode == kTextMode) {
-    RenderTextIndices(textIndices, false);
-    source = textIndices;
+  if (text) {
     sourceWidth = kTextPixelWidth;
     sourceHeight = kTextPixelHeight;
     *width = kTextPixelWidth * 2;

@@ -60,9 +60,11 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
 // The F12 picture in RGB, aspect-corrected with whole pixels where it can
 // be: graphics 1600x1200, each pixel 5x6 (5x5 with square pixels); text
 // 1280x960, each pixel 2 wide and 2 or 3 tall (1280x800, 2x2, square).
-// `rgb` holds at least kScreenshotBytes.
+// `indices` is the 320x200 screen or, with `text`, the rendered text page;
+// `palette768` the DAC's six-bit values. `rgb` holds kScreenshotBytes.
 inline constexpr int kScreenshotBytes = 1600 * 1200 * 3;
-void ComposeScreenshot(uint8_t* rgb, int* width, int* height);
+void ComposeScreenshot(const uint8_t* indices, bool text, const uint8_t* palette768,
+                       bool squareAspect, uint8_t* rgb, int* width, int* height);
 
 // The start size of the window: `scale` times the picture at its shown
 // aspect, or with scale 0 the largest multiple within 90% of the desktop.

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "machine_state.h"
-#include "options.h"
 
 void ColourTable::SetLayout(int redShift, int greenShift, int blueShift, uint32_t alpha) {
   redShift_ = redShift;
@@ -41,8 +40,9 @@ bool TextCache::Refresh(bool cursorVisible) {
   return true;
 }
 
-bool TextureView::Open(SDL_Renderer* renderer) {
+bool TextureView::Open(SDL_Renderer* renderer, bool squareAspect) {
   renderer_ = renderer;
+  squareAspect_ = squareAspect;
   SDL_RendererInfo info;
   limitWidth_ = limitHeight_ = kDefaultTextureLimit;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
@@ -70,7 +70,7 @@ void TextureView::ForgetScaled() {
 
 void TextureView::Recreate() {
   Close();
-  Open(renderer_);
+  Open(renderer_, squareAspect_);
 }
 
 void TextureView::Draw(bool cursorVisible) {
@@ -96,7 +96,7 @@ void TextureView::Draw(bool cursorVisible) {
   int outHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
   int rect[4];
-  FitPicture(outWidth, outHeight, sourceWidth, sourceHeight, HostOptions.squareAspect, rect);
+  FitPicture(outWidth, outHeight, sourceWidth, sourceHeight, squareAspect_, rect);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (source != nullptr && rect[2] > 0 && rect[3] > 0) {
@@ -151,8 +151,9 @@ SDL_Texture* TextureView::Scaled(int width, int height) {
   return scaled_;
 }
 
-bool SurfaceView::Open(SDL_Window* window) {
+bool SurfaceView::Open(SDL_Window* window, bool squareAspect) {
   window_ = window;
+  squareAspect_ = squareAspect;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   return surface != nullptr && Usable(surface);
 }
@@ -173,7 +174,7 @@ void SurfaceView::Draw(bool cursorVisible) {
     sourceHeight = kTextPixelHeight;
   }
   int rect[4];
-  FitPicture(surface->w, surface->h, sourceWidth, sourceHeight, HostOptions.squareAspect, rect);
+  FitPicture(surface->w, surface->h, sourceWidth, sourceHeight, squareAspect_, rect);
   // A new surface, or the picture moved: the bars need black once.
   const bool fresh = surface != surface_ || surface->w != surfaceWidth_ ||
                      surface->h != surfaceHeight_ || std::memcmp(rect, rect_, sizeof rect_) != 0;

@@ -51,7 +51,7 @@ class TextCache {
 // The renderer path.
 class TextureView {
  public:
-  bool Open(SDL_Renderer* renderer);
+  bool Open(SDL_Renderer* renderer, bool squareAspect);
   void Close();
   // The render target lost its content (or the output changed size).
   void ForgetScaled();
@@ -68,6 +68,7 @@ class TextureView {
   SDL_Texture* Scaled(int width, int height);
 
   SDL_Renderer* renderer_ = nullptr;
+  bool squareAspect_ = false;
   SDL_Texture* graphics_ = nullptr;     // 320x200, streaming
   SDL_Texture* textTexture_ = nullptr;  // 640x400, streaming
   SDL_Texture* scaled_ = nullptr;       // the integer multiple, a render target
@@ -86,7 +87,7 @@ class SurfaceView {
  public:
   // False when the window has no surface with 32-bit pixels of 8-bit
   // channels.
-  bool Open(SDL_Window* window);
+  bool Open(SDL_Window* window, bool squareAspect);
   void Draw(bool cursorVisible);
   // The window lost what was shown (exposed, restored, resized): the next
   // drawing sends the whole picture again.
@@ -96,6 +97,7 @@ class SurfaceView {
   bool Usable(SDL_Surface* surface);
 
   SDL_Window* window_ = nullptr;
+  bool squareAspect_ = false;
   SDL_Surface* surface_ = nullptr;  // the one last drawn into (SDL owns it)
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;

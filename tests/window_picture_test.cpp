@@ -9,8 +9,8 @@
 
 #include "fake_host.h"
 #include "machine_state.h"
-#include "options.h"
 #include "services.h"
+#include "text_render.h"
 #include "window_picture.h"
 
 namespace {
@@ -231,14 +231,20 @@ TEST_F(SoftScaling, OnlyRowsThatDependOnAChangedSourceRowAreDrawn) {
 
 class Screenshot : public ::testing::Test {
  protected:
-  Screenshot() : rgb_(1600 * 1200 * 3) { HostOptions = Options{}; }
-  ~Screenshot() override { HostOptions = Options{}; }
+  Screenshot() : rgb_(1600 * 1200 * 3) {}
 
   const uint8_t* At(int x, int y) const { return &rgb_[(static_cast<size_t>(y) * width_ + x) * 3]; }
-  void Take() { ComposeScreenshot(rgb_.data(), &width_, &height_); }
+  void Take() {
+    const bool text = Machine.mode == kTextMode;
+    if (text) RenderTextIndices(page_.data(), false);
+    ComposeScreenshot(text ? page_.data() : ScreenMemory, text, Machine.palette, square_,
+                      rgb_.data(), &width_, &height_);
+  }
 
   FakeHost host_;
   std::vector<uint8_t> rgb_;
+  std::vector<uint8_t> page_ = std::vector<uint8_t>(kTextPixelWidth * kTextPixelHeight);
+  bool square_ = false;
   int width_ = 0;
   int height_ = 0;
 };
@@ -257,7 +263,7 @@ TEST_F(Screenshot, GraphicsPixelsBecomeFiveBySixBlocks) {
       EXPECT_EQ(At(x, y)[0], inside ? 255 : 0) << x << "," << y;
       EXPECT_EQ(At(x, y)[1], inside ? 85 : 0) << x << "," << y;
     }
-  HostOptions.squareAspect = true;
+  square_ = true;
   Take();
   EXPECT_EQ(width_, 1600);
   EXPECT_EQ(height_, 1000);
@@ -275,7 +281,7 @@ TEST_F(Screenshot, TheTextPageIsDoubledAndStretchedToFourByThree) {
   EXPECT_EQ(At(15, 38)[0], 255);
   EXPECT_EQ(At(16, 0)[0], 0);
   EXPECT_EQ(At(0, 39)[0], 0);
-  HostOptions.squareAspect = true;
+  square_ = true;
   Take();
   EXPECT_EQ(width_, 1280);
   EXPECT_EQ(height_, 800);
