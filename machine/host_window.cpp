@@ -50,7 +50,7 @@ class WindowHost final : public Host, private HoldLoop {
       if (!StartRecorder(info_, error)) return false;
       recording_ = true;
     }
-    const WindowSettings settings{info_.name, info_.name, HostOptions.scale,
+    const WindowSettings settings{info_.name, info_.title, HostOptions.scale,
                                   HostOptions.squareAspect, HostOptions.fullscreen};
     if (!display_.Open(settings, error)) return false;
     SDL_StartTextInput();

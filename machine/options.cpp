@@ -36,7 +36,8 @@ constexpr OptionInfo kOptions[] = {
     {"--no-hold", Kind::Flag, nullptr, "close the window at once when the program ends"},
     {"--mute", Kind::Flag, nullptr, "no sound card: run silently"},
     {"--mem-limit", Kind::Count, "BYTES", "heap for the work areas (to try the out-of-memory path)"},
-    {"--help", Kind::Flag, nullptr, "show this help"},
+    {"--help", Kind::Flag, nullptr, "show this help (also -h)"},
+    {"--version", Kind::Flag, nullptr, "print the version and exit"},
 };
 
 bool ParseCount(const char* text, long& value) {
@@ -91,6 +92,7 @@ bool Apply(const OptionInfo& option, const char* value, Options& options, std::s
   else if (name == "--mute") options.mute = true;
   else if (name == "--mem-limit") options.memLimit = static_cast<size_t>(count);
   else if (name == "--help") options.help = true;
+  else if (name == "--version") options.version = true;
   return true;
 }
 
@@ -100,6 +102,10 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& optio
                   std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
+    if (std::strcmp(arg, "-h") == 0) {
+      options.help = true;
+      continue;
+    }
     if (std::strncmp(arg, "--", 2) != 0 || arg[2] == '\0') {
       if (!info.acceptsPositional) {
         error = "unexpected argument \"" + Printable(arg) + "\" (see --help)";
@@ -149,7 +155,8 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& optio
 }
 
 void PrintUsage(const ProgramInfo& info) {
-  std::printf("Usage: %s [options]\n\nOptions:\n", info.name);
+  std::printf("Usage: %s [options]%s%s\n\n%s.\n\nOptions:\n", info.name, info.usage ? " " : "",
+              info.usage ? info.usage : "", info.title ? info.title : info.name);
   for (const ProgramFlag* flag = info.flags; flag != nullptr && flag->name != nullptr; ++flag)
     std::printf("  %-24s %s\n", flag->name, flag->help);
   for (const OptionInfo& option : kOptions) {
@@ -161,4 +168,9 @@ void PrintUsage(const ProgramInfo& info) {
       "\nExit status: 0 normal end or window closed, 1 no display, 2 bad option or key\n"
       "script, 3 key script used up while waiting for a key, 130 Ctrl+C, 203 out of\n"
       "memory at start-up, other values a DOS-style file error code.\n");
+  if (info.helpNote != nullptr) std::fputs(info.helpNote, stdout);
+}
+
+void PrintVersion(const ProgramInfo& info) {
+  std::printf("%s (%s) %s\n", info.name, info.title ? info.title : info.name, VALDORIEL_VERSION);
 }

@@ -23,7 +23,8 @@ struct Options {
   bool noHold = false;
   bool mute = false;
   size_t memLimit = 0;         // 0: no limit on the work areas
-  bool help = false;
+  bool help = false;           // -h or --help
+  bool version = false;
   std::vector<char*> positional;
 };
 
@@ -33,3 +34,4 @@ extern Options HostOptions;
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& options,
                   std::string& error);
 void PrintUsage(const ProgramInfo& info);
+void PrintVersion(const ProgramInfo& info);

@@ -18,6 +18,9 @@ struct ProgramInfo {
   // Returns -1 to go on, or an exit status to end with at once.
   int (*beforeHost)(int positionalCount, char** positional);
   int (*run)();                    // the program itself; returns its status
+  const char* title;               // the window's title
+  const char* usage;               // the usage line's words after the options, or nullptr
+  const char* helpNote;            // lines printed after the options in --help, or nullptr
 };
 
 // Parses the command line, builds the host, runs the program and returns

@@ -96,6 +96,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
     PrintUsage(info);
     return 0;
   }
+  if (HostOptions.version) {
+    PrintVersion(info);
+    return 0;
+  }
   if (info.beforeHost != nullptr) {
     int status = info.beforeHost(static_cast<int>(HostOptions.positional.size()),
                                  HostOptions.positional.data());

@@ -1,5 +1,6 @@
-// The text page drawn the way the VGA draws mode 3: an 8x16 glyph per cell,
-// foreground and background through the palette, the underline cursor.
+// The text page drawn the way the VGA draws mode 3: an 8x16 glyph in a
+// 9x16 cell, foreground and background through the palette, the underline
+// cursor across the whole cell.
 #include "text_render.h"
 
 #include "cp437_font_data.h"
@@ -7,7 +8,9 @@
 
 namespace {
 
-constexpr int kGlyphRows = 16;
+constexpr int kGlyphRows = kTextCellHeight;
+constexpr uint8_t kLineDrawingFirst = 0xC0;
+constexpr uint8_t kLineDrawingLast = 0xDF;
 // The underline cursor covers these rows of its cell, as the VGA BIOS
 // sets them for 16-row characters.
 constexpr int kCursorFirstRow = 13;
@@ -17,7 +20,7 @@ uint8_t PageIndices[kTextPixelWidth * kTextPixelHeight];
 
 }  // namespace
 
-// The page as palette indices, 640x400 bytes: the window converts these
+// The page as palette indices, 720x400 bytes: the window converts these
 // through its colour table, so a palette change needs no new rendering.
 void RenderTextIndices(uint8_t* indices, bool cursorVisible) {
   for (int row = 0; row < kTextRows; ++row) {
@@ -29,13 +32,15 @@ void RenderTextIndices(uint8_t* indices, bool cursorVisible) {
       const uint8_t background = kTextColourEntry[attribute >> 4];
       const bool cursorHere =
           cursorVisible && row == Machine.cursorRow && column == Machine.cursorColumn;
-      uint8_t* out = indices + row * kGlyphRows * kTextPixelWidth + column * 8;
+      const bool joins = character >= kLineDrawingFirst && character <= kLineDrawingLast;
+      uint8_t* out = indices + row * kGlyphRows * kTextPixelWidth + column * kTextCellWidth;
       for (int y = 0; y < kGlyphRows; ++y, out += kTextPixelWidth) {
-        uint8_t bits = kCp437Glyphs[character][y];
-        if (cursorHere && y >= kCursorFirstRow && y <= kCursorLastRow) bits = 0xFF;
-        for (int x = 0; x < 8; ++x) {
-          out[x] = (bits & (0x80 >> x)) ? foreground : background;
-        }
+        // Bit 8 is the ninth column.
+        unsigned bits = static_cast<unsigned>(kCp437Glyphs[character][y]) << 1;
+        if (joins) bits |= (bits >> 1) & 1;
+        if (cursorHere && y >= kCursorFirstRow && y <= kCursorLastRow) bits = 0x1FF;
+        for (int x = 0; x < kTextCellWidth; ++x)
+          out[x] = (bits & (0x100u >> x)) ? foreground : background;
       }
     }
   }

@@ -166,7 +166,7 @@ void ComposeScreenshot(const uint8_t* indices, bool text, const uint8_t* palette
     sourceWidth = kTextPixelWidth;
     sourceHeight = kTextPixelHeight;
     *width = kTextPixelWidth * 2;
-    *height = square ? kTextPixelHeight * 2 : 960;
+    *height = square ? kTextPixelHeight * 2 : kTextPixelWidth * 2 * 3 / 4;
   } else {
     *width = kGraphicsWidth * 5;
     *height = kGraphicsHeight * (square ? 5 : 6);

@@ -1,7 +1,7 @@
 // The window's picture arithmetic, free of SDL: where the picture goes,
 // how it is scaled, the colour table, the F12 screenshot and the start size.
 //
-// The picture (320x200, or the 640x400 text page) is palette indices. It is
+// The picture (320x200, or the 720x400 text page) is palette indices. It is
 // scaled by nearest neighbour up to the integer multiple that covers the
 // output rectangle, then linearly down into it, so that every pixel row
 // keeps the same height.
@@ -59,7 +59,7 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
 
 // The F12 picture in RGB, aspect-corrected with whole pixels where it can
 // be: graphics 1600x1200, each pixel 5x6 (5x5 with square pixels); text
-// 1280x960, each pixel 2 wide and 2 or 3 tall (1280x800, 2x2, square).
+// 1440x1080, each pixel 2 wide and 2 or 3 tall (1440x800, 2x2, square).
 // `indices` is the 320x200 screen or, with `text`, the rendered text page;
 // `palette768` the DAC's six-bit values. `rgb` holds kScreenshotBytes.
 inline constexpr int kScreenshotBytes = 1600 * 1200 * 3;

@@ -6,7 +6,9 @@ namespace {
 
 const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
-const ProgramInfo kPromo = {"promo", kNoFlags, true, CheckBannerRequest, RunPromo};
+const ProgramInfo kPromo = {
+    "promo", kNoFlags, true, CheckBannerRequest, RunPromo, "NoRtHeRn StAtIoN promo", "[/#]",
+    "\nA last word \"/#\" first prints the music player's banner line, then runs as usual.\n"};
 
 }  // namespace
 

@@ -25,6 +25,7 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramInfo info{"reader", kFlags, false, BeforeHost, Run};
+  const ProgramInfo info{"reader", kFlags,  false,  BeforeHost,
+                        Run,      "Valdoriel info reader", nullptr, nullptr};
   return RunProgram(argc, argv, info);
 }

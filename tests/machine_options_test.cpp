@@ -7,7 +7,7 @@ namespace {
 
 bool extraFlag = false;
 const ProgramFlag kFlags[] = {{"--text", "print", &extraFlag}, {nullptr, nullptr, nullptr}};
-const ProgramInfo kInfo{"reader", kFlags, false, nullptr, nullptr};
+const ProgramInfo kInfo{"reader", kFlags, false, nullptr, nullptr, "Valdoriel info reader", nullptr, nullptr};
 
 bool Parse(std::vector<std::string> words, Options& options, std::string& error) {
   std::vector<char*> argv;
@@ -66,4 +66,27 @@ TEST(Options, UsageErrorsNameTheOption) {
     EXPECT_FALSE(Parse(c.words, o, error)) << c.words[0];
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
+}
+
+TEST(Options, ShortHelpAndVersionAreRead) {
+  const struct {
+    std::vector<std::string> words;
+    bool help;
+    bool version;
+  } cases[] = {
+      {{"-h"}, true, false},
+      {{"--help"}, true, false},
+      {{"--mute", "-h"}, true, false},
+      {{"--version"}, false, true},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(Parse(c.words, o, error)) << c.words[0] << ": " << error;
+    EXPECT_EQ(o.help, c.help) << c.words[0];
+    EXPECT_EQ(o.version, c.version) << c.words[0];
+  }
+  Options o;
+  std::string error;
+  EXPECT_FALSE(Parse({"--version=2"}, o, error));
 }

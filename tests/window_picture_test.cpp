@@ -25,7 +25,7 @@ TEST(WindowPicture, FitsTheAspectIntoTheOutputCentred) {
       {960, 720, 320, 200, false, 0, 0, 960, 720},        // exactly 4:3
       {1280, 720, 320, 200, false, 160, 0, 960, 720},     // bars left and right
       {800, 800, 320, 200, false, 0, 100, 800, 600},      // bars above and below
-      {1920, 1080, 640, 400, false, 240, 0, 1440, 1080},  // text page, 4:3 too
+      {1920, 1080, 720, 400, false, 240, 0, 1440, 1080},  // text page, 4:3 too
       {640, 400, 320, 200, true, 0, 0, 640, 400},         // square pixels: 16:10
       {1000, 400, 640, 400, true, 180, 0, 640, 400},
       {3, 2, 320, 200, false, 0, 0, 3, 2},  // tiny but not empty
@@ -274,18 +274,19 @@ TEST_F(Screenshot, GraphicsPixelsBecomeFiveBySixBlocks) {
 TEST_F(Screenshot, TheTextPageIsDoubledAndStretchedToFourByThree) {
   WriteTextCell(0, 0, 0xDB, 0x0F);
   Take();
-  ASSERT_EQ(width_, 1280);
-  ASSERT_EQ(height_, 960);
-  // The first cell row covers 16 of 400 pixel rows: 38.4 of 960.
+  ASSERT_EQ(width_, 1440);
+  ASSERT_EQ(height_, 1080);
+  // The first cell row covers 16 of 400 pixel rows: 43.2 of 1080; the
+  // 9-dot cell 18 of 1440 columns.
   EXPECT_EQ(At(0, 0)[0], 255);
-  EXPECT_EQ(At(15, 38)[0], 255);
-  EXPECT_EQ(At(16, 0)[0], 0);
-  EXPECT_EQ(At(0, 39)[0], 0);
+  EXPECT_EQ(At(17, 43)[0], 255);
+  EXPECT_EQ(At(18, 0)[0], 0);
+  EXPECT_EQ(At(0, 44)[0], 0);
   square_ = true;
   Take();
-  EXPECT_EQ(width_, 1280);
+  EXPECT_EQ(width_, 1440);
   EXPECT_EQ(height_, 800);
-  EXPECT_EQ(At(15, 31)[0], 255);
+  EXPECT_EQ(At(17, 31)[0], 255);
   EXPECT_EQ(At(0, 32)[0], 0);
 }
 

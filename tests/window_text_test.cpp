@@ -2,6 +2,7 @@
 // UTF-8 on standard output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -34,13 +35,13 @@ class TextPage : public ::testing::Test {
     const uint8_t* c = &Machine.palette[index * 3];
     return Rgb{ExpandDac(c[0]), ExpandDac(c[1]), ExpandDac(c[2])};
   }
-  // Every pixel of cell (row, column) is `on` where `lit(x, y)` holds and
-  // `off` elsewhere.
+  // Every pixel of the 9x16 cell (row, column) is `on` where `lit(x, y)`
+  // holds and `off` elsewhere.
   void ExpectCell(int row, int column, const std::function<bool(int, int)>& lit, Rgb on,
                   Rgb off) const {
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 8; ++x)
-        ASSERT_EQ(At(column * 8 + x, row * 16 + y), lit(x, y) ? on : off)
+      for (int x = 0; x < 9; ++x)
+        ASSERT_EQ(At(column * 9 + x, row * 16 + y), lit(x, y) ? on : off)
             << "cell " << row << "," << column << " pixel " << x << "," << y;
   }
 
@@ -58,7 +59,7 @@ TEST_F(TextPage, BlockCharactersFillTheirPartOfTheCell) {
       {0xDB, "full block", [](int, int) { return true; }},
       {0xDC, "lower half", [](int, int y) { return y >= 8; }},
       {0xDF, "upper half", [](int, int y) { return y < 8; }},
-      {0xDD, "left half", [](int x, int) { return x < 4; }},
+      {0xDD, "left half", [](int x, int) { return x < 4; }},  // the ninth repeats a blank eighth
       {0xDE, "right half", [](int x, int) { return x >= 4; }},
       {0x20, "space", [](int, int) { return false; }},
       {0x00, "code 0", [](int, int) { return false; }},
@@ -87,6 +88,60 @@ TEST_F(TextPage, LettersShowTheirShape) {
   EXPECT_EQ(At(7, 8), Entry(0));
 }
 
+// The VGA's 9-dot cells: 80 of them fill 720 pixels, and the ninth column
+// continues the eighth only for the line-drawing characters 0xC0 to 0xDF.
+TEST_F(TextPage, CellsAreNineDotsWideAndOnlyLineDrawingFillsTheNinth) {
+  ASSERT_EQ(kTextPixelWidth, 80 * 9);
+  for (int code = 0; code < 256; ++code)
+    WriteTextCell(code / 80, code % 80, static_cast<uint8_t>(code), 0x07);
+  WriteTextCell(24, 79, 0xDB, 0x07);  // the last cell ends at the page's edge
+  Render(false);
+  for (int code = 0; code < 256; ++code) {
+    const int left = (code % 80) * 9;
+    const int top = (code / 80) * 16;
+    const bool joins = code >= 0xC0 && code <= 0xDF;
+    for (int y = 0; y < 16; ++y) {
+      const Rgb eighth = At(left + 7, top + y);
+      ASSERT_EQ(At(left + 8, top + y), joins ? eighth : Entry(0))
+          << "code " << code << " row " << y;
+    }
+  }
+  EXPECT_EQ(At(kTextPixelWidth - 1, kTextPixelHeight - 1), Entry(7));
+  // A horizontal line runs on through the ninth column into the next cell.
+  WriteTextCell(20, 0, 0xC4, 0x07);
+  WriteTextCell(20, 1, 0xC4, 0x07);
+  Render(false);
+  int run = 0;
+  for (int x = 0; x < 18; ++x) {
+    bool lit = false;
+    for (int y = 0; y < 16; ++y) lit = lit || At(x, 20 * 16 + y) == Entry(7);
+    run += lit ? 1 : 0;
+  }
+  EXPECT_EQ(run, 18);
+}
+
+// Unifont draws one-dot strokes; the glyphs are emboldened to the PC's
+// two-dot vertical strokes, while the shades keep their pattern.
+TEST_F(TextPage, GlyphsHaveThePcsTwoDotStrokes) {
+  auto widestRun = [&](int column) {
+    int widest = 0;
+    for (int y = 0; y < 16; ++y) {
+      int run = 0;
+      for (int x = 0; x < 9; ++x) {
+        run = At(column * 9 + x, y) == Entry(7) ? run + 1 : 0;
+        widest = std::max(widest, run);
+      }
+    }
+    return widest;
+  };
+  const uint8_t letters[] = {'I', 'l', 'H', '|', 0xB3, 0xBA};
+  for (int i = 0; i < 6; ++i) WriteTextCell(0, i, letters[i], 0x07);
+  WriteTextCell(0, 10, 0xB0, 0x07);  // light shade: no two dots side by side
+  Render(false);
+  for (int i = 0; i < 6; ++i) EXPECT_GE(widestRun(i), 2) << "character " << int(letters[i]);
+  EXPECT_EQ(widestRun(10), 1);
+}
+
 TEST_F(TextPage, TextColoursShowThePaletteEntriesOfTheAttributeController) {
   // Give every palette entry its own colour, so that a wrong entry shows.
   for (int i = 0; i < 256; ++i)
@@ -99,18 +154,18 @@ TEST_F(TextPage, TextColoursShowThePaletteEntriesOfTheAttributeController) {
   Render(false);
   for (int k = 0; k < 16; ++k) {
     SCOPED_TRACE("colour " + std::to_string(k));
-    EXPECT_EQ(At(k * 8 + 3, 7), Entry(kTextColourEntry[k]));
-    EXPECT_EQ(At(k * 8 + 3, 16 + 7), Entry(kTextColourEntry[k]));
+    EXPECT_EQ(At(k * 9 + 3, 7), Entry(kTextColourEntry[k]));
+    EXPECT_EQ(At(k * 9 + 3, 16 + 7), Entry(kTextColourEntry[k]));
   }
 }
 
 TEST_F(TextPage, APaletteChangeRecoloursTextAlreadyOnThePage) {
   WriteTextCell(5, 5, 0xDB, 0x07);
   Render(false);
-  EXPECT_EQ(At(5 * 8, 5 * 16), (Rgb{170, 170, 170}));
+  EXPECT_EQ(At(5 * 9, 5 * 16), (Rgb{170, 170, 170}));
   SetPaletteEntry(7, 0, 0, 0);
   Render(false);
-  EXPECT_EQ(At(5 * 8, 5 * 16), (Rgb{0, 0, 0}));
+  EXPECT_EQ(At(5 * 9, 5 * 16), (Rgb{0, 0, 0}));
 }
 
 TEST_F(TextPage, TheCursorIsABlinkingUnderlineInTheCellsForegroundColour) {

@@ -1,5 +1,8 @@
 // Build-time tool: turns GNU Unifont (.hex form) into the 8x16 glyphs of
 // the 256 code page 437 characters and their UTF-8 forms, as a C++ header.
+// Unifont draws one-dot strokes; the PC's 8x16 font has two-dot vertical
+// strokes, so each glyph is emboldened by one dot to the right, except the
+// shades and half blocks, whose pattern and edges are exact.
 //
 //   cp437_font <unifont.hex> <output.h>
 //
@@ -53,6 +56,13 @@ constexpr uint32_t kCp437ToUnicode[kGlyphCount] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
+
+// The shades (0xB0-0xB2) and the blocks (0xDB-0xDF) keep their dots.
+bool KeepsItsDots(int code) { return (code >= 0xB0 && code <= 0xB2) || (code >= 0xDB && code <= 0xDF); }
+
+unsigned char Emboldened(int code, unsigned char row) {
+  return KeepsItsDots(code) ? row : static_cast<unsigned char>(row | row >> 1);
+}
 
 std::string Utf8(uint32_t cp) {
   std::string s;
@@ -131,7 +141,7 @@ int main(int argc, char** argv) {
       const int high = HexDigit(hex[2 * static_cast<size_t>(i)]);
       const int low = HexDigit(hex[2 * static_cast<size_t>(i) + 1]);
       if (high < 0 || low < 0) Fail(Describe(code) + " has a malformed glyph in " + fontPath);
-      glyphs[code][i] = static_cast<unsigned char>(high * 16 + low);
+      glyphs[code][i] = Emboldened(code, static_cast<unsigned char>(high * 16 + low));
     }
   }
 
