@@ -3,6 +3,7 @@
 // window of the given size (the software path).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,38 @@ void BM_SoftScale(benchmark::State& state) {
     benchmark::DoNotOptimize(window.data());
   }
 }
-BENCHMARK(BM_SoftScale)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080});
+BENCHMARK(BM_SoftScale)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080})->Args({1000, 750});
+
+// The yardstick of the scaling: a plain fill of the same output bytes, as
+// fast as memory takes them. The scaling's goal is within twice this.
+void BM_FillSameBytes(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  std::vector<uint32_t> window(static_cast<size_t>(width) * static_cast<size_t>(height));
+  uint32_t colour = 0xFF000000u;
+  for (auto _ : state) {
+    std::fill(window.begin(), window.end(), ++colour);
+    benchmark::DoNotOptimize(window.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FillSameBytes)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080})->Args({1000, 750});
+
+// The text page (720x400) into the default window.
+void BM_SoftScaleTextPage(benchmark::State& state) {
+  std::vector<uint8_t> page(720 * 400);
+  for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(i * 37 % 16);
+  Frame frame;
+  uint32_t table[256];
+  BuildArgbTable(frame.palette.data(), table);
+  std::vector<uint32_t> window(1280 * 960);
+  SoftScaler scaler;
+  int band[2];
+  for (auto _ : state) {
+    SoftScale(&scaler, page.data(), 720, 400, table, nullptr, window.data(), 1280, 960, 1280, band);
+    benchmark::DoNotOptimize(window.data());
+  }
+}
+BENCHMARK(BM_SoftScaleTextPage);
 
 }  // namespace

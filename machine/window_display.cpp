@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "machine_state.h"
 #include "png_writer.h"
 #include "text_render.h"
+#include "window_icon_data.h"
 #include "window_picture.h"
 
 namespace {
@@ -130,6 +132,13 @@ bool WindowDisplay::OpenWindow() {
                              windowWidth_, windowHeight_, flags);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
+  static uint32_t icon[kWindowIconSize * kWindowIconSize];  // SDL copies it; a surface wants it writable
+  std::copy(kWindowIcon, kWindowIcon + kWindowIconSize * kWindowIconSize, icon);
+  if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+          icon, kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Fitting, scaling and composing the window's picture.
 #include "window_picture.h"
 
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstring>
 
@@ -9,16 +11,27 @@
 
 namespace {
 
-uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
-  // Two 8-bit lanes at a time, rounded; 255 * 256 + 128 still fits a
-  // lane's 16 bits.
-  const uint32_t low =
-      (((a & 0x00FF00FFu) * (256 - weight) + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8) &
-      0x00FF00FFu;
-  const uint32_t high = (((a >> 8) & 0x00FF00FFu) * (256 - weight) +
-                         ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u) &
-                        0xFF00FF00u;
-  return low | high;
+// a * (256 - w) + b * w, rounded, per byte: SSE2 on 16-bit lanes. The
+// largest sum, 255 * 256 + 128, still fits a lane.
+inline __m128i BlendLanes(__m128i a, __m128i b, __m128i weight, __m128i inverse) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i low = _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), inverse),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), weight)),
+                    half),
+      8);
+  return low;
+}
+
+// Four pixels of a and b blended with one weight each (or one for all).
+inline __m128i Blend4(__m128i a, __m128i b, __m128i weightLow, __m128i weightHigh) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i low = BlendLanes(a, b, weightLow, _mm_sub_epi16(full, weightLow));
+  const __m128i high = BlendLanes(_mm_unpackhi_epi64(a, zero), _mm_unpackhi_epi64(b, zero),
+                                  weightHigh, _mm_sub_epi16(full, weightHigh));
+  return _mm_packus_epi16(low, high);
 }
 
 void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
@@ -28,6 +41,8 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
   axis.first.resize(static_cast<size_t>(output));
   axis.second.resize(static_cast<size_t>(output));
   axis.weight.resize(static_cast<size_t>(output));
+  axis.runs.assign(static_cast<size_t>(source), 0);
+  axis.repeatsOnly = true;
   const int64_t factor = CoverFactor(output, source, 1 << 30);
   const int64_t scaled = source * factor;
   for (int i = 0; i < output; ++i) {
@@ -46,12 +61,69 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
       weight = 0;
     }
     const int64_t next = at + 1 < scaled ? at + 1 : scaled - 1;
-    axis.first[static_cast<size_t>(i)] = static_cast<uint16_t>(at / factor);
-    axis.second[static_cast<size_t>(i)] = static_cast<uint16_t>(next / factor);
-    axis.weight[static_cast<size_t>(i)] =
-        axis.first[static_cast<size_t>(i)] == axis.second[static_cast<size_t>(i)]
-            ? 0
-            : static_cast<uint16_t>(weight);
+    const auto i_ = static_cast<size_t>(i);
+    axis.first[i_] = static_cast<uint16_t>(at / factor);
+    axis.second[i_] = static_cast<uint16_t>(next / factor);
+    axis.weight[i_] = axis.first[i_] == axis.second[i_] ? 0 : static_cast<uint16_t>(weight);
+    if (axis.weight[i_] != 0) axis.repeatsOnly = false;
+    ++axis.runs[axis.first[i_]];
+  }
+}
+
+// One source row across: each source pixel repeated, or each output pixel
+// blended from its two neighbours, four at a time.
+void ScaleAcross(const SoftScaler::Axis& columns, const uint32_t* colours, uint32_t* out) {
+  if (columns.repeatsOnly) {
+    uint32_t* at = out;
+    for (int i = 0; i < columns.source; ++i) {
+      const uint32_t colour = colours[i];
+      int run = columns.runs[static_cast<size_t>(i)];
+      const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+      for (; run >= 4; run -= 4, at += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four);
+      for (; run > 0; --run) *at++ = colour;
+    }
+    return;
+  }
+  const uint16_t* first = columns.first.data();
+  const uint16_t* second = columns.second.data();
+  const uint16_t* weight = columns.weight.data();
+  int x = 0;
+  for (; x + 4 <= columns.output; x += 4) {
+    const __m128i a = _mm_set_epi32(
+        static_cast<int>(colours[first[x + 3]]), static_cast<int>(colours[first[x + 2]]),
+        static_cast<int>(colours[first[x + 1]]), static_cast<int>(colours[first[x]]));
+    const __m128i b = _mm_set_epi32(
+        static_cast<int>(colours[second[x + 3]]), static_cast<int>(colours[second[x + 2]]),
+        static_cast<int>(colours[second[x + 1]]), static_cast<int>(colours[second[x]]));
+    // Weights w0..w3 as 16-bit lanes, each repeated for the four bytes of
+    // its pixel: w0 w0 w0 w0 w1 w1 w1 w1 | w2 ... w3.
+    const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + x));
+    const __m128i pairs = _mm_unpacklo_epi16(w, w);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                     Blend4(a, b, _mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)));
+  }
+  for (; x < columns.output; ++x) {
+    const __m128i a = _mm_cvtsi32_si128(static_cast<int>(colours[first[x]]));
+    const __m128i b = _mm_cvtsi32_si128(static_cast<int>(colours[second[x]]));
+    const __m128i w = _mm_set1_epi16(static_cast<int16_t>(weight[x]));
+    out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(Blend4(a, b, w, w)));
+  }
+}
+
+// Two scaled rows blended down into `out` with one weight.
+void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, uint32_t* out,
+               int width) {
+  const __m128i w = _mm_set1_epi16(static_cast<int16_t>(weight));
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Blend4(a, b, w, w));
+  }
+  for (; x < width; ++x) {
+    const __m128i a = _mm_cvtsi32_si128(static_cast<int>(upper[x]));
+    const __m128i b = _mm_cvtsi32_si128(static_cast<int>(lower[x]));
+    out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(Blend4(a, b, w, w)));
   }
 }
 
@@ -63,15 +135,11 @@ const uint32_t* ScaledRow(SoftScaler& scaler, const uint8_t* indices, int row,
   const int b = scaler.bufferedRow[0] == keep ? 1 : 0;
   const SoftScaler::Axis& columns = scaler.columns;
   const uint8_t* in = indices + row * columns.source;
-  uint32_t* out = scaler.rowBuffer[b].data();
-  for (int x = 0; x < columns.output; ++x) {
-    const uint32_t left = table[in[columns.first[static_cast<size_t>(x)]]];
-    const uint32_t weight = columns.weight[static_cast<size_t>(x)];
-    out[x] =
-        weight == 0 ? left : Blend(left, table[in[columns.second[static_cast<size_t>(x)]]], weight);
-  }
+  uint32_t* colours = scaler.colours.data();
+  for (int x = 0; x < columns.source; ++x) colours[x] = table[in[x]];
+  ScaleAcross(columns, colours, scaler.rowBuffer[b].data());
   scaler.bufferedRow[b] = row;
-  return out;
+  return scaler.rowBuffer[b].data();
 }
 
 }  // namespace
@@ -128,6 +196,7 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
   if (outWidth <= 0 || outHeight <= 0) return;
   if (scaler->columns.source != width || scaler->columns.output != outWidth) {
     BuildAxis(scaler->columns, width, outWidth);
+    scaler->colours.resize(static_cast<size_t>(width));
     for (auto& buffer : scaler->rowBuffer) buffer.resize(static_cast<size_t>(outWidth));
   }
   BuildAxis(scaler->rows, height, outHeight);
@@ -148,7 +217,7 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
     } else {
       const uint32_t* upper = ScaledRow(*scaler, indices, first, table, second);
       const uint32_t* lower = ScaledRow(*scaler, indices, second, table, first);
-      for (int x = 0; x < outWidth; ++x) target[x] = Blend(upper[x], lower[x], weight);
+      BlendRows(upper, lower, weight, target, outWidth);
     }
   }
   if (band[1] == 0) band[0] = 0;

@@ -34,6 +34,8 @@ void ConvertToArgb(const uint8_t* indices, int width, int height, const uint32_t
 // The scaling computed on the processor, with the result the renderer
 // gives: for each output pixel the two neighbouring pixels of the
 // integer-scaled picture that a linear filter reads, and their weight.
+// Rows are scaled across once per source row and reused for every output
+// row that repeats them; the arithmetic runs on SSE2, four pixels at once.
 struct SoftScaler {
   struct Axis {
     int source = 0;
@@ -41,9 +43,14 @@ struct SoftScaler {
     std::vector<uint16_t> first;
     std::vector<uint16_t> second;
     std::vector<uint16_t> weight;  // of `second`, in 256ths
+    // With every weight 0 the axis only repeats pixels: source pixel i
+    // covers `runs[i]` output pixels.
+    bool repeatsOnly = false;
+    std::vector<uint16_t> runs;
   };
   Axis columns;
   Axis rows;
+  std::vector<uint32_t> colours;  // one source row through the colour table
   std::vector<uint32_t> rowBuffer[2];
   int bufferedRow[2] = {-1, -1};
 };
@@ -52,7 +59,10 @@ struct SoftScaler {
 // outWidth x outHeight pixels at `out`, rows `pitchPixels` apart. With
 // `changedRows` only the output rows that depend on a changed source row
 // are drawn; `band` receives the first drawn row and one past the last.
-// Tables and row buffers are made again only when a size changes.
+// Tables and row buffers are made again only when a size changes. Free of
+// SDL and of the machine: the video capture calls it too, with a 320x200
+// screen or the 720x400 text page (text_render.h) and the same table
+// (BuildColourTable) in the byte order it wants.
 void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height,
                const uint32_t* table, const bool* changedRows, uint32_t* out, int outWidth,
                int outHeight, int pitchPixels, int band[2]);
