@@ -73,6 +73,33 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
 // One source row across: each source pixel repeated, or each output pixel
 // blended from its two neighbours, four at a time.
 void ScaleAcross(const SoftScaler::Axis& columns, const uint32_t* colours, uint32_t* out) {
+  // The usual windows repeat every pixel alike (1280 and 960 wide: 4 and
+  // 3 times): four source pixels become whole vectors by shuffles.
+  const int every = columns.output % columns.source == 0 ? columns.output / columns.source : 0;
+  if (columns.repeatsOnly && (every == 2 || every == 3 || every == 4)) {
+    const auto* in = reinterpret_cast<const __m128i*>(colours);
+    auto* at = reinterpret_cast<__m128i*>(out);
+    int i = 0;
+    for (; i + 4 <= columns.source; i += 4, ++in) {
+      const __m128i v = _mm_loadu_si128(in);
+      if (every == 2) {
+        _mm_storeu_si128(at++, _mm_unpacklo_epi32(v, v));
+        _mm_storeu_si128(at++, _mm_unpackhi_epi32(v, v));
+      } else if (every == 3) {
+        _mm_storeu_si128(at++, _mm_shuffle_epi32(v, 0x40));  // 0 0 0 1
+        _mm_storeu_si128(at++, _mm_shuffle_epi32(v, 0xA5));  // 1 1 2 2
+        _mm_storeu_si128(at++, _mm_shuffle_epi32(v, 0xFE));  // 2 3 3 3
+      } else {
+        _mm_storeu_si128(at++, _mm_shuffle_epi32(v, 0x00));
+        _mm_storeu_si128(at++, _mm_shuffle_epi32(v, 0x55));
+        _mm_storeu_si128(at++, _mm_shuffle_epi32(v, 0xAA));
+        _mm_storeu_si128(at++, _mm_shuffle_epi32(v, 0xFF));
+      }
+    }
+    for (uint32_t* tail = reinterpret_cast<uint32_t*>(at); i < columns.source; ++i)
+      for (int k = 0; k < every; ++k) *tail++ = colours[i];
+    return;
+  }
   if (columns.repeatsOnly) {
     uint32_t* at = out;
     for (int i = 0; i < columns.source; ++i) {

@@ -15,26 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "host_fault_display.h"
-#include "host_fault_process.h"
+#include "xvfb_display.h"
+#include "child_process.h"
 #include "run_util.h"
+#include "windowed_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr double kTimeout = 60;
-
-// Under the sanitizers: libdbus, which SDL's video loads, keeps a block for
-// the process's lifetime on purpose.
-std::string LeakSuppressions() {
-  static const std::string options = [] {
-    const std::string path = MakeTempDir("lsan") + "/suppressions";
-    WriteFile(path, "leak:libdbus-1.so\n");
-    return "LSAN_OPTIONS=suppressions=" + path + ":print_suppressions=0";
-  }();
-  return options;
-}
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -57,49 +47,6 @@ TEST(DisplayFault, UnreachableDisplaySaysSoInOneLine) {
     EXPECT_EQ(1, Lines(run.err)) << run.err;
     EXPECT_NE(std::string::npos, run.err.find("--headless")) << run.err;
     EXPECT_EQ("", run.out);
-  }
-}
-
-// ---------------------------------------------------------------------------
-// The windowed tests share one X server.
-
-class Windowed : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    display_ = new TestDisplay;
-    if (!display_->Start(true, why_)) return;
-    if (!OnPath("xdotool")) why_ = "xdotool is not installed";
-  }
-  static void TearDownTestSuite() {
-    delete display_;
-    display_ = nullptr;
-  }
-  void SetUp() override {
-    if (!why_.empty()) GTEST_SKIP() << why_;
-  }
-
-  std::vector<std::string> Environment(std::vector<std::string> more = {}) const {
-    std::vector<std::string> environment = {"DISPLAY=" + display_->Name(), "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER",
-                                            LeakSuppressions()};
-    environment.insert(environment.end(), more.begin(), more.end());
-    return environment;
-  }
-
-  static TestDisplay* display_;
-  static std::string why_;
-};
-
-TestDisplay* Windowed::display_ = nullptr;
-std::string Windowed::why_;
-
-// Waits until the trace has at least `frames` lines; returns them.
-std::vector<TraceLine> WaitForFrames(const std::string& path, size_t frames, double seconds) {
-  for (double waited = 0;; waited += 0.05) {
-    std::vector<TraceLine> trace = ReadTrace(path);
-    // The last line may be half written.
-    if (!trace.empty() && trace.back().count("palette") == 0) trace.pop_back();
-    if (trace.size() >= frames || waited >= seconds) return trace;
-    Pause(0.05);
   }
 }
 
@@ -220,7 +167,7 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
   const std::string dir = MakeTempDir("picture");
   const pid_t reader = StartIn(dir, {READER_BINARY, "--trace", "trace", "--dump", "dump.json", "--scale", "2"},
                                Environment({"SDL_AUDIODRIVER=dummy"}));
-  const unsigned long window = display_->WaitForWindow("reader", 20);
+  const unsigned long window = display_->WaitForWindow(kReaderTitle, 20);
   ASSERT_NE(0u, window);
   WaitForFrames(dir + "/trace", 80, 20);
   display_->Focus(window);
@@ -246,7 +193,7 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
   display_->Unmap(window);
   Pause(0.5);
   display_->Map(window);
-  ASSERT_NE(0u, display_->WaitForWindow("reader", 10));
+  ASSERT_NE(0u, display_->WaitForWindow(kReaderTitle, 10));
   display_->Resize(window, 640, 480);
   EXPECT_TRUE(display_->WaitForSize(window, 640, 480, 10));
   const Picture restored = Settled(window);
@@ -288,7 +235,7 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
 TEST_F(Windowed, PromoKeepsRunningThroughWindowChanges) {
   const std::string dir = MakeTempDir("promo-window");
   const pid_t promo = StartIn(dir, {PROMO_BINARY, "--trace", "trace", "--scale", "2"}, Environment({"SDL_AUDIODRIVER=dummy"}));
-  const unsigned long window = display_->WaitForWindow("promo", 20);
+  const unsigned long window = display_->WaitForWindow(kPromoTitle, 20);
   ASSERT_NE(0u, window);
   WaitForFrames(dir + "/trace", 10, 20);
   display_->Resize(window, 1, 1);
@@ -296,7 +243,7 @@ TEST_F(Windowed, PromoKeepsRunningThroughWindowChanges) {
   display_->Unmap(window);
   Pause(0.3);
   display_->Map(window);
-  ASSERT_NE(0u, display_->WaitForWindow("promo", 10));
+  ASSERT_NE(0u, display_->WaitForWindow(kPromoTitle, 10));
   display_->Resize(window, 640, 480);
   display_->Focus(window);
   Pause(0.2);

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host_fault_display.h"
-#include "host_fault_process.h"
+#include "xvfb_display.h"
+#include "child_process.h"
 #include "run_util.h"
 
 namespace {

@@ -49,13 +49,15 @@ endif()
 # private Xvfb for the window.
 pkg_check_modules(X11 IMPORTED_TARGET x11)
 if(X11_FOUND)
-  add_library(robustness_support STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/host_fault_process.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/host_fault_display.cpp)
-  target_link_libraries(robustness_support PUBLIC test_support PkgConfig::X11)
+  # One harness for every windowed test: a private Xvfb (with evilwm), the
+  # programs started as child processes, and the X calls that act on them.
+  add_library(xvfb_support STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/child_process.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xvfb_display.cpp)
+  target_link_libraries(xvfb_support PUBLIC test_support PkgConfig::X11)
 
   add_executable(host_fault_tests ${CMAKE_CURRENT_LIST_DIR}/host_fault_test.cpp)
-  target_link_libraries(host_fault_tests PRIVATE robustness_support)
+  target_link_libraries(host_fault_tests PRIVATE xvfb_support)
   target_compile_definitions(host_fault_tests PRIVATE
     READER_BINARY="$<TARGET_FILE:reader>" PROMO_BINARY="$<TARGET_FILE:promo>")
   add_dependencies(host_fault_tests reader promo)
@@ -67,7 +69,7 @@ if(X11_FOUND)
     add_library(alloc_counter MODULE ${CMAKE_CURRENT_LIST_DIR}/alloc_counter.c)
     target_link_libraries(alloc_counter PRIVATE ${CMAKE_DL_LIBS})
     add_executable(long_run_tests ${CMAKE_CURRENT_LIST_DIR}/long_run_test.cpp)
-    target_link_libraries(long_run_tests PRIVATE robustness_support)
+    target_link_libraries(long_run_tests PRIVATE xvfb_support)
     target_compile_definitions(long_run_tests PRIVATE
       READER_BINARY="$<TARGET_FILE:reader>" PROMO_BINARY="$<TARGET_FILE:promo>"
       ALLOC_COUNTER="$<TARGET_FILE:alloc_counter>")

@@ -10,17 +10,11 @@ target_compile_definitions(window_tests PRIVATE
 add_dependencies(window_tests cp437_font)
 gtest_discover_tests(window_tests)
 
-if(TARGET reader AND TARGET promo)
+if(TARGET reader AND TARGET promo AND TARGET xvfb_support)
   add_executable(window_xvfb_tests ${CMAKE_CURRENT_LIST_DIR}/window_xvfb_test.cpp)
-  target_link_libraries(window_xvfb_tests PRIVATE test_support)
+  target_link_libraries(window_xvfb_tests PRIVATE xvfb_support)
   target_compile_definitions(window_xvfb_tests PRIVATE
-    READER_PATH="$<TARGET_FILE:reader>" PROMO_PATH="$<TARGET_FILE:promo>")
-  # Xlib sends the window manager's close request in one test.
-  pkg_check_modules(X11 IMPORTED_TARGET x11)
-  if(X11_FOUND)
-    target_link_libraries(window_xvfb_tests PRIVATE PkgConfig::X11)
-    target_compile_definitions(window_xvfb_tests PRIVATE WITH_X11)
-  endif()
+    READER_BINARY="$<TARGET_FILE:reader>" PROMO_BINARY="$<TARGET_FILE:promo>")
   add_dependencies(window_xvfb_tests reader promo)
-  gtest_discover_tests(window_xvfb_tests PROPERTIES TIMEOUT 120 LABELS window)
+  gtest_discover_tests(window_xvfb_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300 LABELS window)
 endif()

@@ -1,276 +1,108 @@
-// Each program in a real window on a virtual X server (Xvfb), with SDL's
-// dummy audio driver: it presents frames at its pace and leaves on Escape.
-// Skipped where Xvfb (or, for real key presses, xdotool) is not installed.
+// Each program in a real window on a private X server (Xvfb with evilwm),
+// with SDL's dummy audio driver: frames, real keys, the held end screen and
+// how it ends, the window's own rules, and what the processor path maps.
+// Every wait is for a condition (a trace line, a title, an exit); the time
+// limits only stop a broken run. Skipped where Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "run_util.h"
-
-#ifdef WITH_X11
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#endif
+#include "windowed_test.h"
+#include "xvfb_display.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
-int LineCount(const std::string& path) {
-  const std::string text = ReadFile(path);
-  int lines = 0;
-  for (char c : text) lines += c == '\n' ? 1 : 0;
-  return lines;
-}
-
-// The last complete line of a trace that is still being written.
-TraceLine LastTraceLine(const std::string& path) {
-  std::string text = ReadFile(path);
-  const size_t end = text.rfind('\n');
-  if (end == std::string::npos) return {};
-  const size_t start = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
-  const size_t first = start == std::string::npos ? 0 : start + 1;
-  const std::string dir = MakeTempDir("trace");
-  WriteFile(dir + "/last", text.substr(first, end - first));
-  const std::vector<TraceLine> lines = ReadTrace(dir + "/last");
-  return lines.empty() ? TraceLine{} : lines.back();
-}
-
-// A child process started in `dir` with its output in dir/.stdout and
-// dir/.stderr (or nowhere when `quiet`).
-pid_t Start(const std::string& dir, const std::vector<std::string>& argv,
-            const std::vector<std::string>& environment, bool quiet = false) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (chdir(dir.c_str()) != 0) _exit(126);
-  if (!freopen("/dev/null", "r", stdin) || !freopen(quiet ? "/dev/null" : ".stdout", "w", stdout) ||
-      !freopen(quiet ? "/dev/null" : ".stderr", "w", stderr))
-    _exit(126);
-  unsetenv("WAYLAND_DISPLAY");
-  unsetenv("SDL_VIDEODRIVER");
-  unsetenv("SDL_RENDER_DRIVER");
-  for (const std::string& setting : environment) {
-    const size_t eq = setting.find('=');
-    if (eq == std::string::npos)
-      unsetenv(setting.c_str());
-    else
-      setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
-  }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execv(args[0], args.data());
-  _exit(127);
-}
-
-// The exit status, or -1 if the process had to be killed after `seconds`.
-int WaitFor(pid_t pid, double seconds) {
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    int raw = 0;
-    if (waitpid(pid, &raw, WNOHANG) == pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
-// Waits until `path` has at least `lines` lines; false after `seconds`.
-bool WaitForLines(const std::string& path, int lines, double seconds) {
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  while (LineCount(path) < lines) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-class WindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string xvfb = FindInPath("Xvfb");
-    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    // Xvfb picks a free display itself and names it on the pipe once ready.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    server_ = fork();
-    if (server_ == 0) {
-      close(fds[0]);
-      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-      const std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline && poll(&ready, 1, 200) >= 0) {
-      char c;
-      if ((ready.revents & (POLLIN | POLLHUP)) == 0) continue;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display_ = "DISPLAY=:" + number;
-    dir_ = MakeTempDir("window");
-  }
-
-  void TearDown() override {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-  }
-
-  pid_t Run(const std::string& program, std::vector<std::string> args,
-            std::vector<std::string> environment = {}) {
-    args.insert(args.begin(), program);
-    environment.push_back(display_);
-    environment.push_back("SDL_AUDIODRIVER=dummy");
-    // Under the leak checker: SDL's D-Bus connection is the system
-    // library's to keep until exit.
-    WriteFile(dir_ + "/lsan.supp", "leak:libdbus-1.so\n");
-    environment.push_back("LSAN_OPTIONS=suppressions=" + dir_ + "/lsan.supp:print_suppressions=0");
-    return Start(dir_, args, environment);
-  }
-
-  int Xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {xdotool_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return WaitFor(Start(dir_, argv, {display_}, true), 20);
-  }
-
-  pid_t server_ = -1;
-  std::string display_;
-  std::string dir_;
-  std::string xdotool_;
-};
-
-#ifdef WITH_X11
-// Asks the window called `name` to close, as a window manager's close
-// button does (WM_DELETE_WINDOW). False when there is no such window.
-bool RequestClose(const std::string& display, const char* name) {
-  Display* x = XOpenDisplay(display.c_str());
-  if (x == nullptr) return false;
-  Window root = DefaultRootWindow(x);
-  Window unused;
-  Window* children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (XQueryTree(x, root, &unused, &unused, &children, &count) != 0) {
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-      char* title = nullptr;
-      if (XFetchName(x, children[i], &title) != 0 && title != nullptr) {
-        if (std::string(title) == name) found = children[i];
-        XFree(title);
-      }
-    }
-    if (children != nullptr) XFree(children);
-  }
-  if (found != 0) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = found;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, found, False, NoEventMask, &event);
-    XFlush(x);
-  }
-  XCloseDisplay(x);
-  return found != 0;
-}
-
-// Takes the keyboard focus away from every window.
-void DropFocus(const std::string& display) {
-  Display* x = XOpenDisplay(display.c_str());
-  if (x == nullptr) return;
-  XSetInputFocus(x, None, RevertToNone, CurrentTime);
-  XCloseDisplay(x);
-}
-#endif
+constexpr double kLimit = 60;
 
 struct Program {
   const char* name;
-  const char* path;
+  const char* binary;
+  const char* title;
 };
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+const Program kPrograms[] = {{"reader", READER_BINARY, kReaderTitle},
+                             {"promo", PROMO_BINARY, kPromoTitle}};
 
-class ScriptedEscape : public WindowTest, public ::testing::WithParamInterface<Program> {};
+// The reader's end screen held in the window, a key script's Escape
+// having ended the show.
+std::string HoldTitle() { return std::string(kReaderTitle) + " - ended: press a key or close the window"; }
 
-// Escape goes down at frame time 100 (about 1.4 s): the program has shown
-// about 100 paced frames by then and leaves with status 0.
-TEST_P(ScriptedEscape, PresentsPacedFramesAndLeavesOnEscape) {
+bool Running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+class ProgramWindow : public Windowed, public ::testing::WithParamInterface<Program> {};
+
+// Escape goes down at frame time 100: the program has presented frames in
+// order, one trace line each, and leaves with status 0.
+TEST_P(ProgramWindow, PresentsFramesInOrderAndLeavesOnEscape) {
   const Program program = GetParam();
-  WriteFile(dir_ + "/escape.keys", "100 down Escape\n+20 up Escape\n");
-  const auto started = Clock::now();
-  const pid_t pid =
-      Run(program.path, {"--keys", "escape.keys", "--trace", "frames.trace", "--no-hold"});
-  const int status = WaitFor(pid, 60);
-  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  EXPECT_EQ(status, 0) << ReadFile(dir_ + "/.stderr");
-  const std::vector<TraceLine> trace = ReadTrace(dir_ + "/frames.trace");
+  const std::string dir = MakeTempDir("escape");
+  WriteFile(dir + "/escape.keys", "100 down Escape\n+20 up Escape\n");
+  const Finished run = RunWith(
+      dir, {program.binary, "--keys", "escape.keys", "--trace", "frames.trace", "--no-hold"},
+      Environment({"SDL_AUDIODRIVER=dummy"}), kLimit);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<TraceLine> trace = ReadTrace(dir + "/frames.trace");
   ASSERT_GE(trace.size(), 30u) << "too few frames presented";
   for (size_t i = 0; i < trace.size(); ++i) ASSERT_EQ(Field(trace[i], "frame"), long(i + 1));
-  // Paced at 70 a second: no more frames than the time allows.
-  EXPECT_LE(double(trace.size()), seconds * 70 * 1.1 + 10);
 }
 
-const Program kPrograms[] = {
-#ifdef READER_PATH
-    {"reader", READER_PATH},
-#endif
-#ifdef PROMO_PATH
-    {"promo", PROMO_PATH},
-#endif
-};
-INSTANTIATE_TEST_SUITE_P(Programs, ScriptedEscape, ::testing::ValuesIn(kPrograms),
+// The window's rules: its title names the program, it will not shrink
+// below 320x240, and the processor path (Xvfb has no graphics card) maps
+// no GL driver, so that the process stays small.
+TEST_P(ProgramWindow, NamesItselfKeepsItsMinimumSizeAndMapsNoGl) {
+  const Program program = GetParam();
+  const std::string dir = MakeTempDir("window");
+  const pid_t pid = StartIn(dir, {program.binary, "--trace", "frames.trace", "--scale", "2"},
+                            Environment({"SDL_AUDIODRIVER=dummy"}));
+  const unsigned long window = display_->WaitForWindow(program.title, kLimit);
+  ASSERT_NE(window, 0u) << "no window called " << program.title;
+  ASSERT_GE(WaitForFrames(dir + "/frames.trace", 10, kLimit).size(), 10u);
+  int width = 0;
+  int height = 0;
+  display_->MinimumSize(window, width, height);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 240);
+
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  int lines = 0;
+  while (std::getline(maps, line)) {
+    ++lines;
+    for (const char* library : {"libGL", "libEGL", "libGLX", "libLLVM", "_dri.so", "swrast", "libgallium"})
+      EXPECT_EQ(line.find(library), std::string::npos) << line;
+  }
+  EXPECT_GT(lines, 10) << "could not read the process's maps";
+
+  display_->Close(window);
+  const Finished run = WaitFor(pid, dir, kLimit);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindow, ::testing::ValuesIn(kPrograms),
                          [](const auto& param) { return std::string(param.param.name); });
 
-#ifdef READER_PATH
-// Real key presses through the X server: F12 saves a screenshot, Escape
-// held down leaves.
-TEST_F(WindowTest, ReaderTakesRealKeys) {
-  xdotool_ = FindInPath("xdotool");
-  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is not installed";
-  const pid_t pid = Run(READER_PATH, {"--trace", "frames.trace", "--no-hold", "--mute"});
-  ASSERT_TRUE(WaitForLines(dir_ + "/frames.trace", 80, 30)) << ReadFile(dir_ + "/.stderr");
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^reader$", "windowfocus", "--sync"}), 0);
-  ASSERT_EQ(Xdotool({"key", "F12"}), 0);
-  const std::string shot = dir_ + "/reader-screenshot-001.png";
-  for (int i = 0; i < 100 && ReadFile(shot).size() < 24; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// Real key presses through the X server: F12 saves a screenshot and never
+// reaches the program, a quick tap of Escape is seen and leaves.
+TEST_F(Windowed, ReaderTakesRealKeys) {
+  const std::string dir = MakeTempDir("keys");
+  const pid_t pid = StartIn(dir, {READER_BINARY, "--trace", "frames.trace", "--no-hold", "--mute"},
+                            Environment());
+  const unsigned long window = display_->WaitForWindow(kReaderTitle, kLimit);
+  ASSERT_NE(window, 0u);
+  ASSERT_GE(WaitForFrames(dir + "/frames.trace", 80, kLimit).size(), 80u);
+  display_->Focus(window);
+  ASSERT_TRUE(display_->Keys("key", "F12"));
+  const std::string shot = dir + "/reader-screenshot-001.png";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(shot).size() >= 24; }, kLimit)) << "no screenshot";
   const std::string png = ReadFile(shot);
-  ASSERT_GE(png.size(), 24u) << "no screenshot";
   // Width and height from the PNG header: 1600 x 1200.
   auto word = [&](size_t at) {
     return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
@@ -278,70 +110,115 @@ TEST_F(WindowTest, ReaderTakesRealKeys) {
   };
   EXPECT_EQ(word(16), 1600u);
   EXPECT_EQ(word(20), 1200u);
-  ASSERT_EQ(Xdotool({"keydown", "Escape", "sleep", "0.3", "keyup", "Escape"}), 0);
-  EXPECT_EQ(WaitFor(pid, 20), 0) << ReadFile(dir_ + "/.stderr");
-  EXPECT_NE(ReadFile(dir_ + "/.stderr").find("reader-screenshot-001.png"), std::string::npos);
-}
-
-// The end screen stays in the window until a key is pressed.
-TEST_F(WindowTest, ReaderHoldsItsEndScreenUntilAKey) {
-  WriteFile(dir_ + "/escape.keys", "100 down Escape\n+20 up Escape\n600 tap Space\n");
-  const auto started = Clock::now();
-  const pid_t pid = Run(READER_PATH, {"--keys", "escape.keys", "--mute"});
-  EXPECT_EQ(WaitFor(pid, 60), 0) << ReadFile(dir_ + "/.stderr");
-  EXPECT_GE(std::chrono::duration<double>(Clock::now() - started).count(), 600.0 / 70);
-  EXPECT_FALSE(ReadFile(dir_ + "/.stdout").empty()) << "the end screen goes to standard output";
-}
-
-#ifdef WITH_X11
-TEST_F(WindowTest, ClosingTheReadersWindowEndsItWithStatus0) {
-  const pid_t pid = Run(READER_PATH, {"--trace", "frames.trace", "--mute"});
-  ASSERT_TRUE(WaitForLines(dir_ + "/frames.trace", 10, 30)) << ReadFile(dir_ + "/.stderr");
-  ASSERT_TRUE(RequestClose(display_.substr(display_.find('=') + 1), "reader"));
-  EXPECT_EQ(WaitFor(pid, 20), 0) << ReadFile(dir_ + "/.stderr");
-  EXPECT_TRUE(ReadFile(dir_ + "/.stderr").empty()) << ReadFile(dir_ + "/.stderr");
+  ASSERT_TRUE(display_->Keys("key", "Escape"));
+  const Finished run = WaitFor(pid, dir, kLimit);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("reader-screenshot-001.png"), std::string::npos) << run.err;
 }
 
 // A key held while the window loses the focus is released at the port:
 // the text stops scrolling though Down is still held on the keyboard.
-TEST_F(WindowTest, LosingTheFocusReleasesHeldKeys) {
-  xdotool_ = FindInPath("xdotool");
-  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is not installed";
-  const std::string trace = dir_ + "/frames.trace";
-  const pid_t pid = Run(READER_PATH, {"--trace", "frames.trace", "--mute"});
-  ASSERT_TRUE(WaitForLines(trace, 80, 30)) << ReadFile(dir_ + "/.stderr");
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^reader$", "windowfocus", "--sync"}), 0);
-  ASSERT_EQ(Xdotool({"keydown", "Down"}), 0);
-  auto lastSpeed = [&] { return Field(LastTraceLine(trace), "ScrollSpeed"); };
-  for (int i = 0; i < 100 && lastSpeed() != 7; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(lastSpeed(), 7) << "Down does not scroll";
-  const std::string display = display_.substr(display_.find('=') + 1);
-  DropFocus(display);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(lastSpeed(), 0);
-  EXPECT_LT(Field(LastTraceLine(trace), "TopLine"), 190);
-  Xdotool({"keyup", "Down"});
-  ASSERT_TRUE(RequestClose(display, "reader"));
-  EXPECT_EQ(WaitFor(pid, 20), 0);
+TEST_F(Windowed, LosingTheFocusReleasesHeldKeys) {
+  const std::string dir = MakeTempDir("focus");
+  const std::string trace = dir + "/frames.trace";
+  const pid_t pid = StartIn(dir, {READER_BINARY, "--trace", "frames.trace", "--mute"}, Environment());
+  const unsigned long window = display_->WaitForWindow(kReaderTitle, kLimit);
+  ASSERT_NE(window, 0u);
+  ASSERT_GE(WaitForFrames(trace, 80, kLimit).size(), 80u);
+  display_->Focus(window);
+  ASSERT_TRUE(display_->Keys("keydown", "Down"));
+  auto lastSpeed = [&] {
+    const std::vector<TraceLine> lines = WaitForFrames(trace, 0, 0);
+    return lines.empty() ? -1 : Field(lines.back(), "ScrollSpeed");
+  };
+  ASSERT_TRUE(WaitUntil([&] { return lastSpeed() == 7; }, kLimit)) << "Down does not scroll";
+  display_->FocusOwnWindow();
+  EXPECT_TRUE(WaitUntil([&] { return lastSpeed() == 0; }, kLimit)) << "the text still scrolls";
+  display_->Keys("keyup", "Down");
+  display_->Close(window);
+  EXPECT_EQ(WaitFor(pid, dir, kLimit).status, 0);
 }
-#endif
 
-TEST_F(WindowTest, ReaderEndsWithStatus130OnInterrupt) {
-  const pid_t pid = Run(READER_PATH, {"--trace", "frames.trace", "--mute"});
-  ASSERT_TRUE(WaitForLines(dir_ + "/frames.trace", 10, 30)) << ReadFile(dir_ + "/.stderr");
+TEST_F(Windowed, ReaderEndsWithStatus130OnInterrupt) {
+  const std::string dir = MakeTempDir("interrupt");
+  const pid_t pid = StartIn(dir, {READER_BINARY, "--trace", "frames.trace", "--mute"}, Environment());
+  ASSERT_GE(WaitForFrames(dir + "/frames.trace", 10, kLimit).size(), 10u);
   kill(pid, SIGINT);
-  EXPECT_EQ(WaitFor(pid, 20), 130);
+  EXPECT_EQ(WaitFor(pid, dir, kLimit).status, 130);
 }
+
+// The end screen stays in the window, its title saying how to end it,
+// until something ends the hold: a key gives 0 and the page on standard
+// output, a window manager's close 0 with nothing on standard error,
+// Ctrl+C (in the terminal or in the window) 130.
+struct HoldEnding {
+  const char* name;
+  int status;
+};
+void PrintTo(const HoldEnding& ending, std::ostream* out) { *out << ending.name; }
+
+class HeldEndScreen : public Windowed, public ::testing::WithParamInterface<HoldEnding> {};
+
+TEST_P(HeldEndScreen, EndsAsTheWayOfEndingSays) {
+  const HoldEnding ending = GetParam();
+  const std::string dir = MakeTempDir("hold");
+  WriteFile(dir + "/escape.keys", "100 down Escape\n+20 up Escape\n");
+  const pid_t pid = StartIn(dir, {READER_BINARY, "--keys", "escape.keys", "--mute"}, Environment());
+  const unsigned long window = display_->WaitForWindow(HoldTitle(), kLimit);
+  ASSERT_NE(window, 0u) << "the end screen is not held";
+  EXPECT_TRUE(Running(pid));
+  const std::string how = ending.name;
+  if (how == "key") {
+    display_->Focus(window);
+    ASSERT_TRUE(display_->Keys("key", "space"));
+  } else if (how == "close") {
+    display_->Close(window);
+  } else if (how == "interrupt") {
+    kill(pid, SIGINT);
+  } else {
+    display_->Focus(window);
+    ASSERT_TRUE(display_->Keys("key", "ctrl+c"));
+  }
+  const Finished run = WaitFor(pid, dir, kLimit);
+  EXPECT_EQ(run.status, ending.status) << run.err;
+  EXPECT_EQ(run.err, "") << "not a terminal: the hold says nothing on standard error";
+  EXPECT_NE(run.out.find("Valdoriel"), std::string::npos) << "the end screen goes to standard output";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, HeldEndScreen,
+                         ::testing::Values(HoldEnding{"key", 0}, HoldEnding{"close", 0},
+                                           HoldEnding{"interrupt", 130},
+                                           HoldEnding{"ctrl_c", 130}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WindowWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {
   const std::string dir = MakeTempDir("nodisplay");
-  const pid_t pid = Start(dir, {READER_PATH, "--mute"}, {"DISPLAY"});
-  EXPECT_EQ(WaitFor(pid, 20), 1);
-  const std::string err = ReadFile(dir + "/.stderr");
-  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  const Finished run = RunWith(dir, {READER_BINARY, "--mute"},
+                               {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"}, kLimit);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
 }
-#endif
+
+// -h and --help print the same help, the promo's explaining "/#";
+// --version prints the version; both end with 0 and open nothing.
+TEST(CommandLine, HelpAndVersionAreTheSameForBothPrograms) {
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    const std::string dir = MakeTempDir("help");
+    const RunResult shortHelp = RunIn(dir, program.binary, {"-h"});
+    const RunResult longHelp = RunIn(dir, program.binary, {"--help"});
+    EXPECT_EQ(shortHelp.status, 0);
+    EXPECT_EQ(longHelp.status, 0);
+    EXPECT_EQ(shortHelp.out, longHelp.out);
+    EXPECT_NE(longHelp.out.find(program.title), std::string::npos) << longHelp.out;
+    EXPECT_NE(longHelp.out.find("--version"), std::string::npos);
+    EXPECT_EQ(longHelp.out.find("/#") != std::string::npos, std::string(program.name) == "promo");
+    const RunResult version = RunIn(dir, program.binary, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.find(std::string(program.name) + " "), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+  }
+}
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The programs' window titles.
+inline constexpr const char* kReaderTitle = "Valdoriel info reader";
+inline constexpr const char* kPromoTitle = "NoRtHeRn StAtIoN promo";
+
 struct Picture {
   int width = 0;
   int height = 0;
@@ -31,6 +35,10 @@ class TestDisplay {
 
   // The program's window, by its title; 0 when none shows within `seconds`.
   unsigned long WaitForWindow(const std::string& title, double seconds);
+  std::string Title(unsigned long window);
+  // The smallest size the window asks the window manager for (0 x 0 when
+  // it asks none).
+  void MinimumSize(unsigned long window, int& width, int& height);
   void Size(unsigned long window, int& width, int& height);
   // Waits until the window has this size; false after `seconds`.
   bool WaitForSize(unsigned long window, int width, int height, double seconds);

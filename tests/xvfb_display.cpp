@@ -1,4 +1,4 @@
-#include "host_fault_display.h"
+#include "xvfb_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host_fault_process.h"
+#include "child_process.h"
 #include "run_util.h"
 
 namespace {
@@ -119,6 +119,26 @@ unsigned long TestDisplay::WaitForWindow(const std::string& title, double second
     Pause(0.05);
   } while (Seconds() < end);
   return 0;
+}
+
+std::string TestDisplay::Title(unsigned long window) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(X(display_), window, &name) != 0 && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+void TestDisplay::MinimumSize(unsigned long window, int& width, int& height) {
+  XSizeHints hints{};
+  long supplied = 0;
+  width = height = 0;
+  if (XGetWMNormalHints(X(display_), window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0) {
+    width = hints.min_width;
+    height = hints.min_height;
+  }
 }
 
 void TestDisplay::Size(unsigned long window, int& width, int& height) {

@@ -1,4 +1,4 @@
-#include "host_fault_process.h"
+#include "child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -92,3 +92,25 @@ bool OnPath(const std::string& program) {
 }
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+bool WaitUntil(const std::function<bool()>& condition, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    Pause(0.02);
+  }
+}
+
+std::vector<TraceLine> WaitForFrames(const std::string& path, size_t frames, double seconds) {
+  std::vector<TraceLine> trace;
+  WaitUntil(
+      [&] {
+        trace = ReadTrace(path);
+        // The last line may be half written.
+        if (!trace.empty() && trace.back().count("palette") == 0) trace.pop_back();
+        return trace.size() >= frames;
+      },
+      seconds);
+  return trace;
+}

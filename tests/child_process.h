@@ -1,12 +1,16 @@
-// Starting the programs the way the host-fault and long-run tests need it:
+// Starting the programs the way the windowed, host-fault and long-run tests
+// need it:
 // with a changed environment, in the background, and with the peak
 // resident size of the process when it ends.
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "run_util.h"
 
 struct Finished {
   int status = -1;       // exit status, or -1 when killed or timed out
@@ -30,3 +34,10 @@ Finished RunWith(const std::string& dir, const std::vector<std::string>& argv,
 bool OnPath(const std::string& program);
 // Sleeps, in seconds.
 void Pause(double seconds);
+
+// Waits until `condition` holds, looking every 20 ms; false after `seconds`
+// (the limit only stops a broken run, the test waits for the condition).
+bool WaitUntil(const std::function<bool()>& condition, double seconds);
+// Waits until the trace being written has at least `frames` complete
+// lines; returns them.
+std::vector<TraceLine> WaitForFrames(const std::string& path, size_t frames, double seconds);
