@@ -39,7 +39,9 @@ uint64_t ScriptTicksAt(const FrameClock& clock, uint64_t now) {
 }
 
 uint64_t CountsAtScriptTicks(const FrameClock& clock, uint64_t ticks) {
-  return clock.start + Scale(ticks, clock.frequency, kScriptTicksPerSecond);
+  // Rounded up: at that count the script's clock has reached `ticks`.
+  const uint64_t down = Scale(ticks, clock.frequency, kScriptTicksPerSecond);
+  return clock.start + down + (Scale(down, kScriptTicksPerSecond, clock.frequency) < ticks ? 1 : 0);
 }
 
 bool CursorShownAt(const FrameClock& clock, uint64_t now) {

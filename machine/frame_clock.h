@@ -24,7 +24,7 @@ uint64_t FrameDelay(FrameClock& clock, uint64_t now);
 
 // The key script's clock at `now`: 70000 ticks a second since the start.
 uint64_t ScriptTicksAt(const FrameClock& clock, uint64_t now);
-// When the script's clock reaches `ticks`.
+// The first count at which the script's clock has reached `ticks`.
 uint64_t CountsAtScriptTicks(const FrameClock& clock, uint64_t ticks);
 
 // The text cursor blinks every 8 frames of the VGA's 70 Hz refresh.

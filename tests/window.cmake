@@ -3,8 +3,10 @@
 add_executable(window_tests
   ${CMAKE_CURRENT_LIST_DIR}/window_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_picture_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_font_tool_test.cpp)
-target_link_libraries(window_tests PRIVATE machine test_support)
+  ${CMAKE_CURRENT_LIST_DIR}/window_font_tool_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_input_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_clock_test.cpp)
+target_link_libraries(window_tests PRIVATE machine test_support PkgConfig::SDL2)
 target_compile_definitions(window_tests PRIVATE
   CP437_FONT_TOOL="$<TARGET_FILE:cp437_font>" UNIFONT_HEX="${UNIFONT_HEX}")
 add_dependencies(window_tests cp437_font)
