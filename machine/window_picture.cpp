@@ -163,7 +163,9 @@ const uint32_t* ScaledRow(SoftScaler& scaler, const uint8_t* indices, int row,
   const SoftScaler::Axis& columns = scaler.columns;
   const uint8_t* in = indices + row * columns.source;
   uint32_t* colours = scaler.colours.data();
-  for (int x = 0; x < columns.source; ++x) colours[x] = table[in[x]];
+  // A local bound: the stores into `colours` could otherwise alias it.
+  const int width = columns.source;
+  for (int x = 0; x < width; ++x) colours[x] = table[in[x]];
   ScaleAcross(columns, colours, scaler.rowBuffer[b].data());
   scaler.bufferedRow[b] = row;
   return scaler.rowBuffer[b].data();
