@@ -43,19 +43,39 @@ KEYS
 "$reader" --headless --mute --keys form.keys --shot 215 >/dev/null 2>&1 || true
 enlarge reader-000215.png "$docs/form.png"
 
-# The end screen as the window holds it, cropped to its rows.
-printf '100 down Escape\n+20 up Escape\n' >end.keys
-Xvfb -displayfd 3 -screen 0 1024x768x24 3>display >/dev/null 2>&1 &
+# In a window on a private Xvfb with a window manager: the reader's frame at
+# rest in a 640x480 window, and its end screen held there (also saved by the
+# window's own screenshot key, F12, and cropped to its rows).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 50); do [ -s display ] && break; sleep 0.1; done
 DISPLAY=:$(cat display)
-export DISPLAY
-"$reader" --mute --keys end.keys >/dev/null 2>&1 &
+export DISPLAY SDL_AUDIODRIVER=dummy
+evilwm >/dev/null 2>&1 &
+manager=$!
+grab() {  # title, file: the window's own pixels once it shows that title
+  local id
+  id=$(xdotool search --sync --name "^$1\$" | head -1)
+  sleep 0.5  # the last drawing reaches the server
+  xwd -silent -id "$id" | convert xwd:- "$2"
+}
+
+"$reader" --scale 2 --mute --trace frames.trace >/dev/null 2>&1 &
 program=$!
-sleep 10
-xdotool search --sync --name '^reader$' windowfocus --sync key F12
+until [ -f frames.trace ] && [ "$(wc -l <frames.trace)" -ge 400 ]; do sleep 0.1; done
+grab "Valdoriel info reader" "$docs/window-reader.png"
+kill "$program"
+wait "$program" || true
+
+printf '100 down Escape\n+20 up Escape\n' >end.keys
+"$reader" --scale 2 --mute --keys end.keys >/dev/null 2>&1 &
+program=$!
+held="Valdoriel info reader - ended: press a key or close the window"
+grab "$held" "$docs/window-end-screen.png"
+xdotool search --name "^$held\$" windowfocus --sync key F12
 for _ in $(seq 50); do [ -s reader-screenshot-001.png ] && break; sleep 0.1; done
 xdotool key Escape
 wait "$program"
-kill "$server"
-convert reader-screenshot-001.png -crop 1280x480+0+0 +repage "PNG8:$docs/end-screen.png"
+kill "$manager" "$server"
+# The text page's screenshot is 1440x1080: its first ten rows are 432.
+convert reader-screenshot-001.png -crop 1440x432+0+0 +repage "PNG8:$docs/end-screen.png"
