@@ -154,21 +154,21 @@ void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, ui
   }
 }
 
-// Source row `row` scaled across, kept for the output rows that need it.
-const uint32_t* ScaledRow(SoftScaler& scaler, const uint8_t* indices, int row,
-                          const uint32_t* table, int keep) {
+// Source row `row` through the colour table and scaled across, both kept
+// for the output rows that need them; returns the buffer's number.
+int BufferRow(SoftScaler& scaler, const uint8_t* indices, int row, const uint32_t* table, int keep) {
   for (int b = 0; b < 2; ++b)
-    if (scaler.bufferedRow[b] == row) return scaler.rowBuffer[b].data();
+    if (scaler.bufferedRow[b] == row) return b;
   const int b = scaler.bufferedRow[0] == keep ? 1 : 0;
   const SoftScaler::Axis& columns = scaler.columns;
   const uint8_t* in = indices + row * columns.source;
-  uint32_t* colours = scaler.colours.data();
+  uint32_t* colours = scaler.rowColours[b].data();
   // A local bound: the stores into `colours` could otherwise alias it.
   const int width = columns.source;
   for (int x = 0; x < width; ++x) colours[x] = table[in[x]];
   ScaleAcross(columns, colours, scaler.rowBuffer[b].data());
   scaler.bufferedRow[b] = row;
-  return scaler.rowBuffer[b].data();
+  return b;
 }
 
 }  // namespace
@@ -226,6 +226,7 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
   if (scaler->columns.source != width || scaler->columns.output != outWidth) {
     BuildAxis(scaler->columns, width, outWidth);
     scaler->colours.resize(static_cast<size_t>(width));
+    for (auto& buffer : scaler->rowColours) buffer.resize(static_cast<size_t>(width));
     for (auto& buffer : scaler->rowBuffer) buffer.resize(static_cast<size_t>(outWidth));
   }
   BuildAxis(scaler->rows, height, outHeight);
@@ -242,11 +243,21 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
     band[1] = y + 1;
     uint32_t* target = out + static_cast<ptrdiff_t>(y) * pitchPixels;
     if (weight == 0) {
-      std::memcpy(target, ScaledRow(*scaler, indices, first, table, -1), rowBytes);
+      const int b = BufferRow(*scaler, indices, first, table, -1);
+      std::memcpy(target, scaler->rowBuffer[b].data(), rowBytes);
+      continue;
+    }
+    const int upper = BufferRow(*scaler, indices, first, table, second);
+    const int lower = BufferRow(*scaler, indices, second, table, first);
+    if (scaler->columns.repeatsOnly) {
+      // Blending and repeating commute: blend the source pixels, then
+      // repeat them, a fraction of the work.
+      BlendRows(scaler->rowColours[upper].data(), scaler->rowColours[lower].data(), weight,
+                scaler->colours.data(), width);
+      ScaleAcross(scaler->columns, scaler->colours.data(), target);
     } else {
-      const uint32_t* upper = ScaledRow(*scaler, indices, first, table, second);
-      const uint32_t* lower = ScaledRow(*scaler, indices, second, table, first);
-      BlendRows(upper, lower, weight, target, outWidth);
+      BlendRows(scaler->rowBuffer[upper].data(), scaler->rowBuffer[lower].data(), weight, target,
+                outWidth);
     }
   }
   if (band[1] == 0) band[0] = 0;

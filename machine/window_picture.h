@@ -50,8 +50,9 @@ struct SoftScaler {
   };
   Axis columns;
   Axis rows;
-  std::vector<uint32_t> colours;  // one source row through the colour table
-  std::vector<uint32_t> rowBuffer[2];
+  std::vector<uint32_t> colours;        // a blend of two source rows
+  std::vector<uint32_t> rowColours[2];  // source rows through the colour table
+  std::vector<uint32_t> rowBuffer[2];   // the same rows scaled across
   int bufferedRow[2] = {-1, -1};
 };
 
