@@ -49,21 +49,15 @@ uint8_t ScreenshotPixels[kScreenshotBytes];
 
 class WindowHost final : public Host {
  public:
-  explicit WindowHost(const ProgramInfo& info) : info_(info) {}
+  WindowHost(const ProgramInfo& info, std::vector<ScriptEvent> script) : info_(info) {
+    scripted_ = !HostOptions.keysPath.empty();
+    script_.Load(std::move(script));
+    recording_ = !HostOptions.tracePath.empty() || !HostOptions.shotList.empty() ||
+                 !HostOptions.dumpPath.empty();
+  }
   ~WindowHost() override { Close(); }
 
   bool Open(std::string& error) {
-    if (!HostOptions.keysPath.empty()) {
-      std::vector<ScriptEvent> events;
-      if (!LoadKeyScript(HostOptions.keysPath, events, error)) return false;
-      script_.Load(std::move(events));
-      scripted_ = true;
-    }
-    if (!HostOptions.tracePath.empty() || !HostOptions.shotList.empty() ||
-        !HostOptions.dumpPath.empty()) {
-      if (!StartRecorder(info_, error)) return false;
-      recording_ = true;
-    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C is the program's to handle
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");        // paced by our own timer
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -512,8 +506,9 @@ class WindowHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::string& error) {
-  auto host = std::make_unique<WindowHost>(info);
+std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::vector<ScriptEvent> script,
+                                       std::string& error) {
+  auto host = std::make_unique<WindowHost>(info, std::move(script));
   if (!host->Open(error)) return nullptr;
   return host;
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-TraceStateWriter traceState = nullptr;
 FILE* traceFile = nullptr;
 const ProgramInfo* program = nullptr;
 bool shotAll = false;
@@ -133,8 +132,6 @@ void WriteDump(long frames, int status) {
 
 }  // namespace
 
-void SetTraceState(TraceStateWriter writer) { traceState = writer; }
-
 bool StartRecorder(const ProgramInfo& info, std::string& error) {
   program = &info;
   shotAll = false;
@@ -155,7 +152,7 @@ bool StartRecorder(const ProgramInfo& info, std::string& error) {
 void RecordFrame(long frame) {
   if (traceFile != nullptr) {
     char state[512] = "";
-    if (traceState != nullptr) traceState(state, sizeof state);
+    if (program->traceState != nullptr) program->traceState(state, sizeof state);
     std::fprintf(traceFile, "frame=%ld mode=%s%s%s screen=%08x palette=%08x\n", frame,
                  Machine.mode == kTextMode ? "3" : "13h", state[0] ? " " : "", state,
                  Crc(ScreenMemory, kScreenBytes), Crc(Machine.palette, 768));

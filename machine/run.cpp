@@ -117,8 +117,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return 2;
   }
-  std::unique_ptr<Host> host = HostOptions.headless ? CreateHeadlessHost(info, error)
-                                                    : CreateWindowHost(info, error);
+  // The host takes the parsed script; the recorder stays started.
+  std::unique_ptr<Host> host = HostOptions.headless
+                                   ? CreateHeadlessHost(info, std::move(events), error)
+                                   : CreateWindowHost(info, std::move(events), error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return HostOptions.headless ? 2 : 1;  // the headless host fails only on its WAV file

@@ -76,7 +76,6 @@ int RunPromo() {
   Zoom = 127;
   ZoomStep = -1;
   OverlayMovingDown = true;
-  SetTraceState(WritePromoTraceFields);
   if (DetectSoundCard() != kNoSoundCard) StartSong(PromoSong, sizeof PromoSong);
 
   for (;;) {

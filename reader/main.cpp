@@ -17,14 +17,9 @@ int BeforeHost(int, char**) {
   return 0;
 }
 
-int Run() {
-  SetTraceState(WriteReaderTrace);
-  return RunReader();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramInfo info{"reader", kFlags, false, BeforeHost, Run};
+  const ProgramInfo info{"reader", kFlags, false, BeforeHost, RunReader, WriteReaderTrace};
   return RunProgram(argc, argv, info);
 }

@@ -116,6 +116,10 @@ record() {
       /dev/null >"$out/printing/end_tty.txt" </dev/null) || true
   fi
 
+  # Too little memory for the work areas, with a trace.
+  run reader_memory reader "10 tap Escape" --mem-limit 1000
+  run promo_memory promo "10 tap Escape" --mem-limit 1000
+
   echo "recorded $(find "$out" -type f | wc -l) files in $out"
 }
 
