@@ -1,13 +1,13 @@
-#include "host_headless.h"
+#include "machine/host_headless.h"
 
 #include <cstdio>
 
-#include "audio.h"
-#include "host_support.h"
-#include "key_script.h"
-#include "machine_state.h"
-#include "options.h"
-#include "recorder.h"
+#include "machine/audio.h"
+#include "machine/host_support.h"
+#include "machine/key_script.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/recorder.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "host.h"
-#include "key_script.h"
-#include "program.h"
+#include "machine/host.h"
+#include "machine/key_script.h"
+#include "machine/program.h"
 
 // Takes the parsed key script (the recorder is already started) and opens
 // the WAV file if asked; on a failure returns nullptr with one line in

@@ -8,7 +8,7 @@
 //
 // A --keys script applies its events by real elapsed time since the window
 // opened (one frame time is 1/70 s, as in the headless host).
-#include "host_window.h"
+#include "machine/host_window.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -21,17 +21,17 @@
 #include <thread>
 #include <vector>
 
-#include "audio.h"
-#include "host_support.h"
-#include "key_script.h"
-#include "machine_state.h"
-#include "options.h"
-#include "png_writer.h"
-#include "recorder.h"
-#include "services.h"
-#include "window_keys.h"
-#include "window_picture.h"
-#include "window_views.h"
+#include "machine/audio.h"
+#include "machine/host_support.h"
+#include "machine/key_script.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/png_writer.h"
+#include "machine/recorder.h"
+#include "machine/services.h"
+#include "machine/window_keys.h"
+#include "machine/window_picture.h"
+#include "machine/window_views.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "host.h"
-#include "key_script.h"
-#include "program.h"
+#include "machine/host.h"
+#include "machine/key_script.h"
+#include "machine/program.h"
 
 // Opens the window as the options say and plays the parsed key script (the
 // recorder is already started). Without a display returns nullptr with one

@@ -1,4 +1,4 @@
-#include "key_names.h"
+#include "machine/key_names.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "key_script.h"
+#include "machine/key_script.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "key_names.h"
-#include "machine_state.h"
-#include "message_text.h"
+#include "machine/key_names.h"
+#include "machine/machine_state.h"
+#include "machine/message_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "services.h"
+#include "machine/services.h"
 
 inline constexpr int kTypeAheadSize = 15;
 

@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "machine/recorder.h"
 
 #include <zlib.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "machine_state.h"
-#include "options.h"
-#include "png_writer.h"
-#include "text_render.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/png_writer.h"
+#include "machine/text_render.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <unistd.h>
 
-#include "host.h"
-#include "host_headless.h"
-#include "host_support.h"
-#include "host_window.h"
-#include "key_script.h"
-#include "machine_state.h"
-#include "options.h"
-#include "program.h"
-#include "recorder.h"
-#include "text_render.h"
+#include "machine/host.h"
+#include "machine/host_headless.h"
+#include "machine/host_support.h"
+#include "machine/host_window.h"
+#include "machine/key_script.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/program.h"
+#include "machine/recorder.h"
+#include "machine/text_render.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SDL scancodes (key positions) to the PC's set-1 make codes.
-#include "window_keys.h"
+#include "machine/window_keys.h"
 
-#include "key_names.h"
-#include "machine_state.h"
+#include "machine/key_names.h"
+#include "machine/machine_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "banner.h"
-#include "program.h"
-#include "run_promo.h"
-#include "trace_fields.h"
+#include "machine/program.h"
+#include "promo/banner.h"
+#include "promo/run_promo.h"
+#include "promo/trace_fields.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "info_text.h"
+#include "reader/info_text.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
-#include "content.h"
-#include "text_render.h"
+#include "draw/content.h"
+#include "machine/text_render.h"
 
 namespace {
 // ANSI foreground of text colour k; colour 0 of the reader is white.

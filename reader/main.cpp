@@ -1,6 +1,6 @@
-#include "info_text.h"
-#include "program.h"
-#include "run_reader.h"
+#include "machine/program.h"
+#include "reader/info_text.h"
+#include "reader/run_reader.h"
 
 namespace {
 

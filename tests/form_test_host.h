@@ -6,8 +6,8 @@
 #include <deque>
 #include <stdexcept>
 
-#include "host.h"
-#include "machine_state.h"
+#include "machine/host.h"
+#include "machine/machine_state.h"
 
 class FormTestHost final : public Host {
  public:

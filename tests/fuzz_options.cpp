@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_checks.h"
-#include "options.h"
+#include "machine/options.h"
+#include "tests/fuzz_checks.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 namespace {
 
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
   std::string declaration = "const uint8_t " + o.name;
   if (!o.single) declaration += "[" + std::to_string(o.records) + "]";
   declaration += "[" + std::to_string(recordBytes) + "]";
-  WriteByteTable(o.output, "content.h", declaration, table, BaseName(file.path),
+  WriteByteTable(o.output, "draw/content.h", declaration, table, BaseName(file.path),
                  o.single ? 0 : recordBytes);
   return 0;
 }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     }
   }
   bytes.resize(6944 + 10);  // 249 keeps only its first ten bytes
-  WriteByteTable(argv[2], "content.h", "const uint8_t FontData[kFontDataBytes]", bytes,
+  WriteByteTable(argv[2], "draw/content.h", "const uint8_t FontData[kFontDataBytes]", bytes,
                  BaseName(file.path));
   return 0;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ bool ReadArt(const char* path, std::vector<std::string>& rows) {
 std::string Generate(const std::vector<std::string>& rows) {
   std::ostringstream out;
   out << "// Generated from promo/content/overlay.txt by overlay_mask_tool: edit the source.\n"
-         "#include \"content.h\"\n\n"
+         "#include \"promo/content.h\"\n\n"
          "const uint8_t OverlayMask[kOverlayCells] = {\n";
   for (const auto& row : rows) {
     out << "   ";

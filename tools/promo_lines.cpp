@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ bool ReadRecords(const char* path, std::vector<std::vector<Cell>>& records) {
 std::string Generate(const std::vector<std::vector<Cell>>& records) {
   std::ostringstream out;
   out << "// Generated from promo/content/lines.txt by promo_lines_tool: edit the source.\n"
-         "#include \"content.h\"\n"
-         "#include \"home_board.h\"\n\n"
+         "#include \"promo/content.h\"\n"
+         "#include \"settings/home_board.h\"\n\n"
          "static_assert(sizeof(kHomeBoardNumber) - 1 == "
       << kNumberLength
       << ", \"the board lines leave room for a 14-character number\");\n\n"

@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 namespace {
 
@@ -72,6 +72,6 @@ int main(int argc, char** argv) {
     }
     bytes.insert(bytes.end(), glyph.rows.begin(), glyph.rows.end());
   }
-  WriteByteTable(argv[2], "rom_font.h", "const uint8_t RomFont[128 * 8]", bytes, BaseName(file.path));
+  WriteByteTable(argv[2], "machine/rom_font.h", "const uint8_t RomFont[128 * 8]", bytes, BaseName(file.path));
   return 0;
 }
