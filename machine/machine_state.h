@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "machine/services.h"
+#include "machine/display.h"
 
 inline constexpr int kTypeAheadSize = 15;
 
