@@ -11,7 +11,6 @@ inline constexpr int kTypeAheadSize = 15;
 
 struct KeyStroke {
   uint8_t character;
-  uint8_t scanCode;
 };
 
 struct MachineState {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/cp437.h"
 #include "machine/machine_state.h"
 #include "machine/options.h"
 #include "machine/png_writer.h"

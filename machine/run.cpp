@@ -1,9 +1,9 @@
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
+#include "machine/ansi_text.h"
+#include "machine/display.h"
 #include "machine/host.h"
 #include "machine/host_headless.h"
 #include "machine/host_support.h"
@@ -13,7 +13,6 @@
 #include "machine/options.h"
 #include "machine/program.h"
 #include "machine/recorder.h"
-#include "machine/text_render.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ void PrintTextPage() {
   int last = kTextRows - 1;
   while (first <= last && RowIsBlank(first)) ++first;
   while (last >= first && RowIsBlank(last)) --last;
-  bool colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+  const AnsiText out = StartAnsiText(kAnsiColour);
   for (int row = first; row <= last; ++row) {
     int end = kTextColumns;
     while (end > 0 && (Machine.textPage[(row * kTextColumns + end - 1) * 2] == ' ' ||
@@ -64,13 +63,13 @@ void PrintTextPage() {
     for (int column = 0; column < end; ++column) {
       const uint8_t* cell = &Machine.textPage[(row * kTextColumns + column) * 2];
       int attribute = cell[1] & 15;
-      if (colour && attribute != current) {
-        std::printf("\x1b[%dm", kAnsiColour[attribute]);
+      if (out.colour && attribute != current) {
+        AnsiColour(out, attribute);
         current = attribute;
       }
-      std::fputs(Cp437ToUtf8(cell[0]), stdout);
+      AnsiCharacter(cell[0]);
     }
-    std::fputs(colour && current >= 0 ? "\x1b[0m\n" : "\n", stdout);
+    AnsiLineEnd(out, current >= 0);
   }
   std::fflush(stdout);
 }

@@ -51,4 +51,3 @@ void RenderTextPage(uint8_t* rgb, bool cursorVisible) {
   }
 }
 
-const char* Cp437ToUtf8(uint8_t character) { return kCp437Utf8[character]; }

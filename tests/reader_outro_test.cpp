@@ -4,6 +4,7 @@
 #include <map>
 
 #include "draw/content.h"
+#include "machine/cp437.h"
 #include "machine/text_render.h"
 #include "tests/run_util.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/machine_state.h"
+#include "machine/cp437.h"
 #include "machine/services.h"
 #include "machine/text_render.h"
 #include "tests/fake_host.h"
