@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/content_source.h"
+#include "tools/glyph_art.h"
 
 namespace {
 
@@ -125,31 +126,14 @@ void CheckDesign(const SourceFile& file, int code, const FontGlyph& glyph) {
 }
 
 void Parse(const SourceFile& file) {
-  size_t i = 0;
-  while (i < file.lines.size()) {
-    const SourceLine& head = file.lines[i++];
-    if (IsCommentOrBlank(head.text)) continue;
-    int code = -1;
-    int used = 0;
-    if (std::sscanf(head.text.c_str(), "glyph %d%n", &code, &used) != 1) {
-      FailAt(file, head.number, "expected \"glyph <code>\", found \"%s\"", head.text.c_str());
-    }
-    if (code < kFirstCode || code > 255) FailAt(file, head.number, "code %d is outside 32 to 255", code);
-    if (!HasGlyph(code)) FailAt(file, head.number, "code %d must stay blank", code);
-    if (Font[code].present) {
-      FailAt(file, head.number, "glyph %d already drawn at line %d", code, Font[code].line);
-    }
-    FontGlyph& glyph = Font[code];
-    glyph.present = true;
-    glyph.line = head.number;
-    for (int j = 0; j < kRows; ++j) {
-      if (i >= file.lines.size()) FailAt(file, head.number, "glyph %d has %d rows, needs 8", code, j);
-      const SourceLine& row = file.lines[i++];
-      if (row.text.size() != kColumns || row.text.find_first_not_of(".#") != std::string::npos) {
-        FailAt(file, row.number, "glyph %d row %d must be 4 characters of '.' and '#'", code, j + 1);
-      }
-      for (int k = 0; k < kColumns; ++k) glyph.pixels[j][k] = row.text[k] == '#';
-    }
+  const std::vector<GlyphArt> art = ReadGlyphArt(file, kRows, kColumns, kFirstCode, 255, HasGlyph);
+  for (int code = kFirstCode; code <= 255; ++code) {
+    const GlyphArt& glyph = art[static_cast<size_t>(code)];
+    Font[code].present = glyph.line != 0;
+    Font[code].line = glyph.line;
+    for (int j = 0; j < kRows && glyph.line != 0; ++j)
+      for (int k = 0; k < kColumns; ++k)
+        Font[code].pixels[j][k] = glyph.pixels[static_cast<size_t>(j)][static_cast<size_t>(k)];
   }
 }
 
