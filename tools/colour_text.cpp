@@ -18,20 +18,12 @@
 
 #include "machine/cp437.h"
 #include "tools/content_source.h"
+#include "tools/reader_font_set.h"
 
 namespace {
 
 constexpr int kFirstColourCode = 224;
 constexpr int kPixelsPerCharacter = 4;
-
-// The characters that have a glyph in the reader's 4x8 font.
-bool InReaderFont(int code) {
-  if (code >= 32 && code <= 126) return true;
-  for (int c : {137, 168, 173, 179, 191, 192, 196, 217, 218, 249}) {
-    if (code == c) return true;
-  }
-  return false;
-}
 
 struct Options {
   std::string source;
@@ -174,7 +166,7 @@ Record Encode(const SourceFile& file, const SourceLine& line, const Options& o) 
     if (code >= kFirstColourCode && code <= kFirstColourCode + 15) {
       FailAt(file, line.number, "column %zu: code %d is a colour code, not a character", column, code);
     }
-    if (o.fontChars && !InReaderFont(code)) {
+    if (o.fontChars && !(code == ' ' || HasReaderGlyph(code))) {
       FailAt(file, line.number, "column %zu: code %d has no glyph in the reader's font", column, code);
     }
     record.bytes.push_back(static_cast<uint8_t>(code));

@@ -13,6 +13,7 @@
 
 #include "tools/content_source.h"
 #include "tools/glyph_art.h"
+#include "tools/reader_font_set.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ struct FontGlyph {
 };
 
 std::array<FontGlyph, 256> Font;
-
-bool HasGlyph(int code) {
-  if (code >= 33 && code <= 126) return true;
-  for (int c : {137, 168, 173, 179, 191, 192, 196, 217, 218, 249}) {
-    if (code == c) return true;
-  }
-  return false;
-}
 
 bool RowUsed(const Glyph& g, int row) {  // row 1..8
   for (int k = 0; k < kColumns; ++k) {
@@ -126,7 +119,7 @@ void CheckDesign(const SourceFile& file, int code, const FontGlyph& glyph) {
 }
 
 void Parse(const SourceFile& file) {
-  const std::vector<GlyphArt> art = ReadGlyphArt(file, kRows, kColumns, kFirstCode, 255, HasGlyph);
+  const std::vector<GlyphArt> art = ReadGlyphArt(file, kRows, kColumns, kFirstCode, 255, HasReaderGlyph);
   for (int code = kFirstCode; code <= 255; ++code) {
     const GlyphArt& glyph = art[static_cast<size_t>(code)];
     Font[code].present = glyph.line != 0;
@@ -144,7 +137,7 @@ int main(int argc, char** argv) {
   const SourceFile file = ReadSource(argv[1]);
   Parse(file);
   for (int code = kFirstCode; code <= 255; ++code) {
-    if (HasGlyph(code) && !Font[code].present) Fail("%s: glyph %d is missing", file.path.c_str(), code);
+    if (HasReaderGlyph(code) && !Font[code].present) Fail("%s: glyph %d is missing", file.path.c_str(), code);
     if (Font[code].present) CheckDesign(file, code, Font[code]);
   }
 

@@ -7,7 +7,6 @@
 // with "//" and blank lines are notes.
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,20 +30,6 @@ void ReadArt(const char* path, std::vector<std::string>& rows) {
   if (rows.size() != kRows) Fail("%s has %zu art rows, the mask has %zu", path, rows.size(), kRows);
 }
 
-std::string Generate(const std::vector<std::string>& rows) {
-  std::ostringstream out;
-  out << "// Generated from promo/content/overlay.txt by overlay_mask_tool: edit the source.\n"
-         "#include \"promo/content.h\"\n\n"
-         "const uint8_t OverlayMask[kOverlayCells] = {\n";
-  for (const auto& row : rows) {
-    out << "   ";
-    for (char cell : row) out << (cell == '#' ? " 1," : " 0,");
-    out << "\n";
-  }
-  out << "};\n";
-  return out.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +39,10 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> rows;
   ReadArt(argv[1], rows);
-  WriteGeneratedText(argv[2], Generate(rows));
+  std::vector<uint8_t> cells;
+  for (const auto& row : rows)
+    for (char cell : row) cells.push_back(cell == '#' ? 1 : 0);
+  WriteByteTable(argv[2], "promo/content.h", "const uint8_t OverlayMask[kOverlayCells]", cells,
+                 BaseName(argv[1]));
   return 0;
 }
