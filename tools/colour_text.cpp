@@ -16,13 +16,13 @@
 #include <set>
 #include <string>
 
+#include "draw/text.h"
 #include "machine/cp437.h"
 #include "tools/content_source.h"
 #include "tools/reader_font_set.h"
 
 namespace {
 
-constexpr int kFirstColourCode = 224;
 constexpr int kPixelsPerCharacter = 4;
 
 struct Options {
@@ -154,7 +154,7 @@ Record Encode(const SourceFile& file, const SourceLine& line, const Options& o) 
       if (colour < 0 || colour > 15) {
         FailAt(file, line.number, "column %zu: a colour code is {0} to {15}; write {{ for '{'", column);
       }
-      record.bytes.push_back(static_cast<uint8_t>(kFirstColourCode + colour));
+      record.bytes.push_back(ColourCode(static_cast<uint8_t>(colour)));
       i = close + 1;
       continue;
     }
@@ -163,7 +163,7 @@ Record Encode(const SourceFile& file, const SourceLine& line, const Options& o) 
     if (code < 0) {
       FailAt(file, line.number, "column %zu: not a printable code-page-437 character", column);
     }
-    if (code >= kFirstColourCode && code <= kFirstColourCode + 15) {
+    if (IsColourCode(static_cast<uint8_t>(code))) {
       FailAt(file, line.number, "column %zu: code %d is a colour code, not a character", column, code);
     }
     if (o.fontChars && !(code == ' ' || HasReaderGlyph(code))) {
@@ -176,11 +176,10 @@ Record Encode(const SourceFile& file, const SourceLine& line, const Options& o) 
 
 int CharacterCount(const Record& r) {
   int count = 0;
-  for (uint8_t b : r.bytes) count += (b < kFirstColourCode || b > kFirstColourCode + 15) ? 1 : 0;
+  for (uint8_t b : r.bytes) count += IsColourCode(b) ? 0 : 1;
   return count;
 }
 
-bool IsColourCode(uint8_t b) { return b >= kFirstColourCode && b <= kFirstColourCode + 15; }
 
 }  // namespace
 
