@@ -1,4 +1,4 @@
-#include "frame_clock.h"
+#include "machine/frame_clock.h"
 
 #include <chrono>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "host_support.h"
+#include "machine/host_support.h"
 
-#include "machine_state.h"
+#include "machine/machine_state.h"
 
 bool TextRowBlank(int row) {
   for (int column = 0; column < kTextColumns; ++column) {

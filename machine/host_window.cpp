@@ -5,23 +5,23 @@
 //
 // A --keys script applies its events by real elapsed time since the window
 // opened (one frame time is 1/70 s, as in the headless host).
-#include "host_window.h"
+#include "machine/host_window.h"
 
 #include <SDL.h>
 
 #include <string>
 #include <vector>
 
-#include "audio.h"
-#include "frame_clock.h"
-#include "host_support.h"
-#include "key_script.h"
-#include "machine_state.h"
-#include "options.h"
-#include "recorder.h"
-#include "window_display.h"
-#include "window_hold.h"
-#include "window_input.h"
+#include "machine/audio.h"
+#include "machine/frame_clock.h"
+#include "machine/host_support.h"
+#include "machine/key_script.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/recorder.h"
+#include "machine/window_display.h"
+#include "machine/window_hold.h"
+#include "machine/window_input.h"
 
 namespace {
 
@@ -36,20 +36,14 @@ constexpr int kEventWaitsPerSecond = 20;
 
 class WindowHost final : public Host, private HoldLoop {
  public:
-  explicit WindowHost(const ProgramInfo& info) : info_(info) {}
+  WindowHost(const ProgramInfo& info, std::vector<ScriptEvent> script) : info_(info) {
+    scripted_ = !HostOptions.keysPath.empty();
+    script_.Load(std::move(script));
+    recording_ = !HostOptions.tracePath.empty() || !HostOptions.shotList.empty() ||
+                 !HostOptions.dumpPath.empty();
+  }
 
   bool Open(std::string& error) {
-    if (!HostOptions.keysPath.empty()) {
-      std::vector<ScriptEvent> events;
-      if (!LoadKeyScript(HostOptions.keysPath, events, error)) return false;
-      script_.Load(std::move(events));
-      scripted_ = true;
-    }
-    if (!HostOptions.tracePath.empty() || !HostOptions.shotList.empty() ||
-        !HostOptions.dumpPath.empty()) {
-      if (!StartRecorder(info_, error)) return false;
-      recording_ = true;
-    }
     const WindowSettings settings{info_.name, info_.title, HostOptions.scale,
                                   HostOptions.squareAspect, HostOptions.fullscreen};
     if (!display_.Open(settings, error)) return false;
@@ -297,8 +291,9 @@ class WindowHost final : public Host, private HoldLoop {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::string& error) {
-  auto host = std::make_unique<WindowHost>(info);
+std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::vector<ScriptEvent> script,
+                                       std::string& error) {
+  auto host = std::make_unique<WindowHost>(info, std::move(script));
   if (!host->Open(error)) return nullptr;
   return host;
 }

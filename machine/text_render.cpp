@@ -1,10 +1,10 @@
 // The text page drawn the way the VGA draws mode 3: an 8x16 glyph in a
 // 9x16 cell, foreground and background through the palette, the underline
 // cursor across the whole cell.
-#include "text_render.h"
+#include "machine/text_render.h"
 
-#include "cp437_font_data.h"
-#include "machine_state.h"
+#include "machine/cp437_font_data.h"
+#include "machine/machine_state.h"
 
 namespace {
 
@@ -56,4 +56,3 @@ void RenderTextPage(uint8_t* rgb, bool cursorVisible) {
   }
 }
 
-const char* Cp437ToUtf8(uint8_t character) { return kCp437Utf8[character]; }

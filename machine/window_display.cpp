@@ -5,7 +5,7 @@
 // process finds out, so that a GL driver (Mesa with LLVM, some 50 MB) is
 // never mapped into the program when it would not be used. An explicit
 // SDL_RENDER_DRIVER always takes the renderer.
-#include "window_display.h"
+#include "machine/window_display.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,11 +17,11 @@
 #include <cstring>
 #include <thread>
 
-#include "machine_state.h"
-#include "png_writer.h"
-#include "text_render.h"
-#include "window_icon_data.h"
-#include "window_picture.h"
+#include "machine/machine_state.h"
+#include "machine/png_writer.h"
+#include "machine/text_render.h"
+#include "machine/window_icon_data.h"
+#include "machine/window_picture.h"
 
 namespace {
 

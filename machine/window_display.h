@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "window_views.h"
+#include "machine/window_views.h"
 
 struct WindowSettings {
   const char* name;   // the program's: screenshots are named after it

@@ -1,4 +1,4 @@
-#include "window_hold.h"
+#include "machine/window_hold.h"
 
 #include <unistd.h>
 

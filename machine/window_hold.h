@@ -4,7 +4,7 @@
 // terminal) says so, so that the terminal does not look hung.
 #pragma once
 
-#include "window_display.h"
+#include "machine/window_display.h"
 
 enum class HoldEnd { None, Key, Closed, Interrupt };
 

@@ -1,4 +1,4 @@
-#include "window_input.h"
+#include "machine/window_input.h"
 
 namespace {
 

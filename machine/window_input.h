@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "window_keys.h"
+#include "machine/window_keys.h"
 
 // What a key asks of the host besides the PC keyboard.
 enum class HostKey {

@@ -1,12 +1,12 @@
 // The renderer path and the processor path of the window's drawing.
-#include "window_views.h"
+#include "machine/window_views.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
 
-#include "machine_state.h"
+#include "machine/machine_state.h"
 
 void ColourTable::SetLayout(int redShift, int greenShift, int blueShift, uint32_t alpha) {
   redShift_ = redShift;

@@ -1,13 +1,15 @@
-#include "banner.h"
-#include "program.h"
-#include "run_promo.h"
+#include "machine/program.h"
+#include "promo/banner.h"
+#include "promo/run_promo.h"
+#include "promo/trace_fields.h"
 
 namespace {
 
 const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
 const ProgramInfo kPromo = {
-    "promo", kNoFlags, true, CheckBannerRequest, RunPromo, "NoRtHeRn StAtIoN promo", "[/#]",
+    "promo", kNoFlags, true, CheckBannerRequest, RunPromo, WritePromoTraceFields,
+    "NoRtHeRn StAtIoN promo", "[/#]",
     "\nA last word \"/#\" first prints the music player's banner line, then runs as usual.\n"};
 
 }  // namespace

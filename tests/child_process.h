@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run_util.h"
+#include "tests/run_util.h"
 
 struct Finished {
   int status = -1;       // exit status, or -1 when killed or timed out

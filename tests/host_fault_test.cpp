@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "xvfb_display.h"
-#include "child_process.h"
-#include "run_util.h"
-#include "windowed_test.h"
+#include "tests/child_process.h"
+#include "tests/run_util.h"
+#include "tests/windowed_test.h"
+#include "tests/xvfb_display.h"
 
 namespace fs = std::filesystem;
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "xvfb_display.h"
-#include "child_process.h"
-#include "run_util.h"
+#include "tests/child_process.h"
+#include "tests/run_util.h"
+#include "tests/xvfb_display.h"
 
 namespace {
 

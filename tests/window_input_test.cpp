@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "machine_state.h"
-#include "window_input.h"
+#include "machine/machine_state.h"
+#include "machine/window_input.h"
 
 namespace {
 
@@ -28,18 +28,11 @@ SDL_KeyboardEvent KeyEvent(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NON
   return event;
 }
 
-struct Stroke {
-  int character;
-  int scanCode;
-  bool operator==(const Stroke& other) const = default;
-};
-void PrintTo(const Stroke& s, std::ostream* out) { *out << "{" << s.character << ", " << s.scanCode << "}"; }
-
-std::vector<Stroke> Buffer() {
-  std::vector<Stroke> strokes;
-  for (int i = 0; i < Machine.typeAheadCount; ++i)
-    strokes.push_back({Machine.typeAhead[i].character, Machine.typeAhead[i].scanCode});
-  return strokes;
+// The characters in the type-ahead buffer.
+std::vector<int> Buffer() {
+  std::vector<int> characters;
+  for (int i = 0; i < Machine.typeAheadCount; ++i) characters.push_back(Machine.typeAhead[i].character);
+  return characters;
 }
 
 class WindowKeys : public ::testing::Test {
@@ -57,27 +50,27 @@ TEST_F(WindowKeys, PressPcKeyLeavesTheMakeCodeAndTheBiosKeystroke) {
     SDL_Scancode code;
     Uint16 mod;
     int port;
-    std::vector<Stroke> buffer;
+    std::vector<int> buffer;
     int textScanCode;  // the scan code waiting for text input
   };
   const Case cases[] = {
-      {"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, 0x01, {{27, 0x01}}, 0},
-      {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, 0x1C, {{13, 0x1C}}, 0},
-      {"keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_NONE, 0x1C, {{13, 0x1C}}, 0},
-      {"Backspace", SDL_SCANCODE_BACKSPACE, KMOD_NONE, 0x0E, {{8, 0x0E}}, 0},
-      {"Up", SDL_SCANCODE_UP, KMOD_NONE, 0x48, {{0, 0x48}}, 0},
-      {"PageDown", SDL_SCANCODE_PAGEDOWN, KMOD_NONE, 0x51, {{0, 0x51}}, 0},
-      {"F1", SDL_SCANCODE_F1, KMOD_NONE, 0x3B, {{0, 0x3B}}, 0},
+      {"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, 0x01, {27}, 0},
+      {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, 0x1C, {13}, 0},
+      {"keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_NONE, 0x1C, {13}, 0},
+      {"Backspace", SDL_SCANCODE_BACKSPACE, KMOD_NONE, 0x0E, {8}, 0},
+      {"Up", SDL_SCANCODE_UP, KMOD_NONE, 0x48, {0}, 0},
+      {"PageDown", SDL_SCANCODE_PAGEDOWN, KMOD_NONE, 0x51, {0}, 0},
+      {"F1", SDL_SCANCODE_F1, KMOD_NONE, 0x3B, {0}, 0},
       {"A", SDL_SCANCODE_A, KMOD_NONE, 0x1E, {}, 0x1E},
       {"Space", SDL_SCANCODE_SPACE, KMOD_NONE, 0x39, {}, 0x39},
       {"left Shift", SDL_SCANCODE_LSHIFT, KMOD_NONE, 0x2A, {}, 0},
       {"right Ctrl", SDL_SCANCODE_RCTRL, KMOD_NONE, 0x1D, {}, 0},
       // The keypad: digits with Num Lock, cursor keys without.
       {"keypad 8, Num Lock", SDL_SCANCODE_KP_8, KMOD_NUM, 0x48, {}, 0x48},
-      {"keypad 8", SDL_SCANCODE_KP_8, KMOD_NONE, 0x48, {{0, 0x48}}, 0},
+      {"keypad 8", SDL_SCANCODE_KP_8, KMOD_NONE, 0x48, {0}, 0},
       {"keypad 1, Num Lock", SDL_SCANCODE_KP_1, KMOD_NUM, 0x4F, {}, 0x4F},
-      {"keypad 1", SDL_SCANCODE_KP_1, KMOD_NONE, 0x4F, {{0, 0x4F}}, 0},
-      {"keypad period", SDL_SCANCODE_KP_PERIOD, KMOD_NONE, 0x53, {{0, 0x53}}, 0},
+      {"keypad 1", SDL_SCANCODE_KP_1, KMOD_NONE, 0x4F, {0}, 0},
+      {"keypad period", SDL_SCANCODE_KP_PERIOD, KMOD_NONE, 0x53, {0}, 0},
       // A key the PC lacks leaves the port as it was.
       {"F13", SDL_SCANCODE_F13, KMOD_NONE, 0x9C, {}, 0},
   };
@@ -96,16 +89,35 @@ TEST_F(WindowKeys, PressPcKeyLeavesTheMakeCodeAndTheBiosKeystroke) {
   }
 }
 
-// SDL's text becomes the keystrokes: paired with the key that typed it,
-// or with the key a US keyboard types it with; only 32..126 count.
+// SDL's text becomes the keystrokes, its make code at the port that of
+// the key that typed it, or of the key a US keyboard types it with; only
+// 32..126 count.
 TEST_F(WindowKeys, TypeTextPairsCharactersWithTheirKeys) {
-  PressPcKey(keys_, Key(SDL_SCANCODE_A, KMOD_SHIFT), 1);
-  TypeText(keys_, "A");
-  PressPcKey(keys_, Key(SDL_SCANCODE_KP_8, KMOD_NUM), 1);
-  TypeText(keys_, "8");
-  TypeText(keys_, "?");            // from an input method: no key went down
-  TypeText(keys_, "\xC3\xA4~\t");  // a-umlaut and Tab are not typed text
-  EXPECT_EQ(Buffer(), (std::vector<Stroke>{{'A', 0x1E}, {'8', 0x48}, {'?', 0x35}, {'~', 0x29}}));
+  struct Case {
+    const char* name;
+    SDL_Scancode pressed;  // SDL_SCANCODE_UNKNOWN: text from an input method
+    Uint16 mod;
+    const char* text;
+    std::vector<int> buffer;
+    int port;
+  };
+  const Case cases[] = {
+      {"A", SDL_SCANCODE_A, KMOD_SHIFT, "A", {'A'}, 0x1E},
+      {"keypad 8, Num Lock", SDL_SCANCODE_KP_8, KMOD_NUM, "8", {'8'}, 0x48},
+      {"input method", SDL_SCANCODE_UNKNOWN, KMOD_NONE, "?", {'?'}, 0x35},
+      {"two at once", SDL_SCANCODE_UNKNOWN, KMOD_NONE, "a~", {'a', '~'}, 0x29},
+      {"not typed text", SDL_SCANCODE_UNKNOWN, KMOD_NONE, "\xC3\xA4\t", {}, 0x7F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMachine();
+    keys_ = PcKeyboard{};
+    if (c.pressed != SDL_SCANCODE_UNKNOWN) PressPcKey(keys_, Key(c.pressed, c.mod), 1);
+    Machine.port = 0x7F;  // no key's code
+    TypeText(keys_, c.text);
+    EXPECT_EQ(Buffer(), c.buffer);
+    EXPECT_EQ(Machine.port, c.port);
+  }
 }
 
 // Focus lost: every key still down is released at the port.

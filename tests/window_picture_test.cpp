@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fake_host.h"
-#include "machine_state.h"
-#include "services.h"
-#include "text_render.h"
-#include "window_picture.h"
+#include "machine/machine_state.h"
+#include "machine/services.h"
+#include "machine/text_render.h"
+#include "machine/window_picture.h"
+#include "tests/fake_host.h"
 
 namespace {
 

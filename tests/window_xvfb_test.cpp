@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "run_util.h"
-#include "windowed_test.h"
-#include "xvfb_display.h"
+#include "tests/child_process.h"
+#include "tests/run_util.h"
+#include "tests/windowed_test.h"
+#include "tests/xvfb_display.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "run_util.h"
-#include "xvfb_display.h"
+#include "tests/child_process.h"
+#include "tests/run_util.h"
+#include "tests/xvfb_display.h"
 
 // Under the sanitizers: libdbus, which SDL's video loads, keeps a block for
 // the process's lifetime on purpose.

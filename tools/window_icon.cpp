@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 namespace {
 
