@@ -31,8 +31,10 @@ constexpr int kIdlePolls = 4;
 // The reader writes 256 palette entries per fade step; draw at most this
 // often for such writes.
 constexpr int kRedrawGapMicroseconds = 5000;
-// How often a loop that waits for events looks at its state at the least.
+// How often a loop that waits for events looks at its state at the least,
+// and the longest a key waits to be taken in by such a loop.
 constexpr int kEventWaitsPerSecond = 20;
+constexpr int kKeyWaitMs = 10;
 
 class WindowHost final : public Host, private HoldLoop {
  public:
@@ -114,7 +116,7 @@ class WindowHost final : public Host, private HoldLoop {
       const uint64_t now = Now();
       if (now >= deadline) break;
       if (deadline - now > 2 * clock_.frequency / 1000)
-        SDL_WaitEventTimeout(nullptr, WakeAfter(deadline - clock_.frequency / 1000));
+        SleepForEvents(WakeAfter(deadline - clock_.frequency / 1000));
       else
         SleepCounts(clock_, deadline - now);
     }
@@ -132,6 +134,7 @@ class WindowHost final : public Host, private HoldLoop {
       status = HoldFinalPage(info_.name, display_, *this, status);
       input_.holding = false;
     }
+    SDL_StopTextInput();
     display_.Close();
     return status;
   }
@@ -154,10 +157,16 @@ class WindowHost final : public Host, private HoldLoop {
   }
 
   void WaitForEvents() override {
-    SDL_WaitEventTimeout(nullptr, WakeAfter(Now() + clock_.frequency / kEventWaitsPerSecond));
+    SleepForEvents(WakeAfter(Now() + clock_.frequency / kEventWaitsPerSecond));
   }
 
-  // Milliseconds for SDL_WaitEventTimeout: until `until`, but wake for the
+  // Sleeps `ms`, but no longer than a key may wait to be seen. Not
+  // SDL_WaitEventTimeout: SDL 2.26 wakes such a wait through a second X
+  // connection, even once the window is being destroyed, and that ends
+  // the process with an X error when a key has just ended the held page.
+  static void SleepForEvents(int ms) { SDL_Delay(static_cast<Uint32>(ms < kKeyWaitMs ? ms : kKeyWaitMs)); }
+
+  // Milliseconds to sleep for events: until `until`, but wake for the
   // next cursor blink, the next scripted key and the pointer's hiding.
   int WakeAfter(uint64_t until) const {
     const uint64_t now = Now();
