@@ -94,6 +94,15 @@ bool Apply(const OptionInfo& option, const char* value, Options& options, std::s
   return true;
 }
 
+// Options that make no sense together.
+bool CheckCombinations(const Options& options, std::string& error) {
+  if (options.mute && !options.audioOutPath.empty()) {
+    error = "options --mute and --audio-out exclude each other: --audio-out records the sound card's music";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& options,
@@ -145,7 +154,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& optio
     }
     if (!Apply(*option, value, options, error)) return false;
   }
-  return true;
+  return CheckCombinations(options, error);
 }
 
 void PrintUsage(const ProgramInfo& info) {

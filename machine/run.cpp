@@ -11,6 +11,7 @@
 #include "key_script.h"
 #include "machine_state.h"
 #include "options.h"
+#include "output_failure.h"
 #include "program.h"
 #include "recorder.h"
 #include "text_render.h"
@@ -117,6 +118,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return 2;
   }
+  const int workAreaStatus = info.takeWorkAreas != nullptr ? info.takeWorkAreas() : -1;
+  // Without its work areas the program ends before the display changes;
+  // the headless host still records the run (its dump).
+  if (workAreaStatus >= 0 && !HostOptions.headless) return workAreaStatus;
   std::unique_ptr<Host> host = HostOptions.headless ? CreateHeadlessHost(info, error)
                                                     : CreateWindowHost(info, error);
   if (host == nullptr) {
@@ -128,7 +133,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   std::signal(SIGINT, OnInterrupt);
   int status;
   try {
-    status = info.run();
+    status = workAreaStatus >= 0 ? workAreaStatus : info.run();
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
@@ -140,6 +145,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   } catch (const ProgramEnd&) {
     // closing the window while the final page is held ends nothing more
   }
+  // A trace, dump or WAV that could not be written is never a success.
+  status = StatusAfterOutputs(status);
   ActiveHost = nullptr;
   std::signal(SIGINT, SIG_DFL);
   return status;

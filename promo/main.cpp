@@ -6,7 +6,7 @@ namespace {
 
 const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
-const ProgramInfo kPromo = {"promo", kNoFlags, true, CheckBannerRequest, RunPromo};
+const ProgramInfo kPromo = {"promo", kNoFlags, true, CheckBannerRequest, RunPromo, TakePromoWorkAreas};
 
 }  // namespace
 

@@ -25,6 +25,6 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramInfo info{"reader", kFlags, false, BeforeHost, Run};
+  const ProgramInfo info{"reader", kFlags, false, BeforeHost, Run, TakeReaderWorkAreas};
   return RunProgram(argc, argv, info);
 }

@@ -1,0 +1,28 @@
+// A fatal error's one line. It goes to stderr; in a window it also goes on
+// the text page, as the run-time's report went to the PC's screen, so that
+// a user who started the program from a desktop sees it: the windowed host
+// keeps a final page shown until a key is pressed.
+#include <cstdio>
+#include <cstring>
+
+#include "options.h"
+#include "program.h"
+#include "services.h"
+
+namespace {
+
+constexpr uint8_t kReportAttribute = 7;  // light grey on black, as DOS wrote it
+
+}  // namespace
+
+void ReportFinalError(const char* line) {
+  std::fprintf(stderr, "%s\n", line);
+  if (HostOptions.headless) return;
+  SetDisplayMode(kTextMode);
+  const int length = static_cast<int>(std::strlen(line));
+  int row = 0;
+  for (int at = 0; at < length && row < kTextRows - 1; at += kTextColumns, ++row)
+    for (int column = 0; column < kTextColumns && at + column < length; ++column)
+      WriteTextCell(row, column, static_cast<uint8_t>(line[at + column]), kReportAttribute);
+  SetCursorPosition(row, 0);
+}
