@@ -182,7 +182,7 @@ class ScriptFileBuffer final : public std::streambuf {
       throw std::runtime_error("the script goes on past " + std::to_string(kMaxScriptBytes) + " bytes");
     ssize_t count;
     do {
-      count = read(fd_, bytes_, sizeof bytes_);
+      count = read(fd_, bytes_, std::min(sizeof bytes_, kMaxScriptBytes - total_));
     } while (count < 0 && errno == EINTR);
     if (count < 0) throw std::runtime_error(std::string("cannot be read (") + std::strerror(errno) + ")");
     if (count == 0) return traits_type::eof();
