@@ -96,7 +96,7 @@ const char* NotAFile(mode_t mode) {
   StopMusic();
   char name[16];
   NameAsText(name);
-  ReportFileError("reader: cannot create %s: the name is %s, which is left alone (error 5)", name, what);
+  ReportFileError("reader: cannot create %s: the name is %s (error 5)", name, what);
   EndProgram(5);
 }
 

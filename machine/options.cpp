@@ -167,7 +167,8 @@ void PrintUsage(const ProgramInfo& info) {
     std::printf("  %-24s %s\n", left.c_str(), option.help);
   }
   std::printf(
-      "\nExit status: 0 normal end or window closed, 1 no display, 2 bad option or key\n"
-      "script, 3 key script used up while waiting for a key, 130 Ctrl+C, 203 out of\n"
-      "memory at start-up, other values a DOS-style file error code.\n");
+      "\nExit status: 0 normal end or window closed, 1 no display, 2 bad option, key\n"
+      "script or output path, 3 headless run waiting for input that cannot come, 74 a\n"
+      "harness output could not be written, 130 Ctrl+C, 203 out of memory at start-up;\n"
+      "3, 4, 5, 6, 101, 150 and 160 are DOS-style errors of the application file.\n");
 }

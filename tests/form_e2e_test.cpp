@@ -414,7 +414,7 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 const char kPrecious[] = "precious, outside the current directory\n";
 
 std::string Refusal(const char* what) {
-  return std::string("reader: cannot create QUILL.APL: the name is ") + what + ", which is left alone (error 5)\n";
+  return std::string("reader: cannot create QUILL.APL: the name is ") + what + " (error 5)\n";
 }
 
 class FormFileName : public ::testing::TestWithParam<NameCase> {};

@@ -33,6 +33,7 @@ void Check(std::vector<std::string> words, const ProgramInfo& info) {
   Require(options.maxFrames >= 0 && options.maxFrames <= 1000000000L);
   Require(options.fps >= 0 && options.fps <= 1000);
   Require(options.scale >= 0 && options.scale <= 16);
+  Require(!options.mute || options.audioOutPath.empty());  // a silent recording is refused
   Require(info.acceptsPositional || options.positional.empty());
   for (char* word : options.positional) {
     bool fromArgv = false;
