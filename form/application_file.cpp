@@ -118,12 +118,14 @@ int OpenNew(const char* path) {
   return handle;
 }
 
-// Creates or replaces `name` in the current directory so that it can only
-// ever be a new regular file of our own: a fresh file under a temporary
+// Repair: "create or replace" never writes through what stands under the
+// name. Creates or replaces `name` in the current directory so that it can
+// only ever be a new regular file of our own: a fresh file under a temporary
 // name (O_EXCL never follows a link, never opens a pipe or a device) is
 // renamed over the name, which replaces a regular file (or a hard link of
 // one) as a whole instead of writing into its shared contents. An existing
-// file that may not be written stays, as a read-only file refuses DOS.
+// file that may not be written stays, as DOS refuses to replace a
+// read-only file.
 PlaceResult PlaceNewFile(const char* name) {
   PlaceResult result;
   struct stat there{};
