@@ -55,9 +55,10 @@ std::string WavWhat() { return "--audio-out " + WavPath; }
 
 bool StartAudioCapture(const std::string& path, std::string& error) {
   if (Wav != nullptr) return true;
-  Wav = std::fopen(path.c_str(), "wb");
+  std::string problem;
+  Wav = OpenOutputFile(path, problem);
   if (Wav == nullptr) {
-    error = "option --audio-out: cannot write " + path + ": " + std::strerror(errno);
+    error = "option --audio-out: cannot write " + path + ": " + problem;
     return false;
   }
   WavPath = path;
@@ -87,8 +88,12 @@ bool AudioCaptureOpen() { return Wav != nullptr; }
 void FinishAudioCapture() {
   if (Wav == nullptr) return;
   errno = 0;
-  const bool written = std::fflush(Wav) == 0 && std::fseek(Wav, 0, SEEK_SET) == 0 &&
-                       WriteHeader(static_cast<uint32_t>(FramesWritten * 4)) && std::fflush(Wav) == 0;
+  bool written = std::fflush(Wav) == 0;
+  // A pipe keeps the header as it was streamed; a file gets its sizes.
+  if (written && std::fseek(Wav, 0, SEEK_SET) == 0)
+    written = WriteHeader(static_cast<uint32_t>(FramesWritten * 4)) && std::fflush(Wav) == 0;
+  else if (written && errno != ESPIPE)
+    written = false;
   const int error = errno;
   if (std::fclose(Wav) != 0 || !written) ReportOutputFailure(WavWhat(), written ? errno : error);
   Wav = nullptr;

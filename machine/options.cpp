@@ -100,6 +100,12 @@ bool CheckCombinations(const Options& options, std::string& error) {
     error = "options --mute and --audio-out exclude each other: --audio-out records the sound card's music";
     return false;
   }
+  // The window plays the music on the sound card; only the headless host
+  // renders it in virtual time into a file.
+  if (!options.headless && !options.audioOutPath.empty() && !options.help) {
+    error = "option --audio-out renders the music in virtual time: it needs --headless";
+    return false;
+  }
   return true;
 }
 

@@ -1,5 +1,9 @@
 #include "output_failure.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +16,26 @@ const char* ReportName = "program";
 bool Failed = false;
 
 }  // namespace
+
+std::FILE* OpenOutputFile(const std::string& path, std::string& problem) {
+  int fd;
+  do {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    problem = errno == ENXIO ? "a named pipe that nobody reads" : std::strerror(errno);
+    return nullptr;
+  }
+  // Writes wait as usual once the file is open.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    problem = std::strerror(errno);
+    close(fd);
+  }
+  return file;
+}
 
 void SetOutputReportName(const char* name) { ReportName = name; }
 

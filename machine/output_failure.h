@@ -4,6 +4,14 @@
 
 #include <string>
 
+#include <cstdio>
+
+// Opens (creates or empties) an output file for writing without waiting:
+// a named pipe that nobody reads fails at once instead of blocking the
+// run before it starts. On failure returns nullptr and says why in
+// `problem`.
+std::FILE* OpenOutputFile(const std::string& path, std::string& problem);
+
 // Exit status of a run whose output could not be written (sysexits' EX_IOERR).
 inline constexpr int kOutputFailureStatus = 74;
 

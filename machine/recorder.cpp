@@ -145,9 +145,10 @@ void WriteDump(long frames, int status) {
 // written is a usage error before anything runs.
 bool OpenOutput(const char* option, const std::string& path, FILE*& file, std::string& error) {
   if (file != nullptr) std::fclose(file);
-  file = std::fopen(path.c_str(), "wb");
+  std::string problem;
+  file = OpenOutputFile(path, problem);
   if (file != nullptr) return true;
-  error = std::string("option ") + option + ": cannot write " + Printable(path) + ": " + std::strerror(errno);
+  error = std::string("option ") + option + ": cannot write " + Printable(path) + ": " + problem;
   return false;
 }
 

@@ -34,6 +34,7 @@ void Check(std::vector<std::string> words, const ProgramInfo& info) {
   Require(options.fps >= 0 && options.fps <= 1000);
   Require(options.scale >= 0 && options.scale <= 16);
   Require(!options.mute || options.audioOutPath.empty());  // a silent recording is refused
+  Require(options.headless || options.help || options.audioOutPath.empty());
   Require(info.acceptsPositional || options.positional.empty());
   for (char* word : options.positional) {
     bool fromArgv = false;

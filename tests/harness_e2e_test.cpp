@@ -162,6 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "reader: option --shot-dir: plain.txt: not a directory\n"},
         OutputCase{"AudioInAMissingDirectory", {"--audio-out", "missing/a.wav"}, "", 2,
                    "reader: option --audio-out: cannot write missing/a.wav: No such file or directory\n"},
+        // Opening a pipe nobody reads would wait for a reader forever.
+        OutputCase{"TraceIntoAPipeNobodyReads", {"--trace", "pipe"}, "mkfifo pipe && exec \"$@\"", 2,
+                   "reader: option --trace: cannot write pipe: a named pipe that nobody reads\n"},
+        OutputCase{"AudioIntoAPipeNobodyReads", {"--audio-out", "pipe"}, "mkfifo pipe && exec \"$@\"", 2,
+                   "reader: option --audio-out: cannot write pipe: a named pipe that nobody reads\n"},
+        OutputCase{"AudioOutInAWindow", {"--audio-out", "a.wav"}, "b=\"$1\"; shift 2; exec \"$b\" \"$@\"", 2,
+                   "reader: option --audio-out renders the music in virtual time: it needs --headless\n"},
         OutputCase{"MuteWithAudioOut", {"--mute", "--audio-out", "a.wav"}, "", 2,
                    "reader: options --mute and --audio-out exclude each other: --audio-out records the sound "
                    "card's music\n"}),

@@ -63,7 +63,9 @@ TEST(Options, UsageErrorsNameTheOption) {
       {{"stray"}, "unexpected argument \"stray\""},
       {{"--fps", "5000"}, "--fps takes 0 to 1000"},
       // A recording of the music with no sound card would be silent.
-      {{"--mute", "--audio-out", "a.wav"}, "options --mute and --audio-out exclude each other"},
+      {{"--mute", "--audio-out", "a.wav", "--headless"}, "options --mute and --audio-out exclude each other"},
+      // The window never writes the file.
+      {{"--audio-out", "a.wav"}, "option --audio-out renders the music in virtual time: it needs --headless"},
       {{"--audio-out=a.wav", "--headless", "--mute"}, "options --mute and --audio-out exclude each other"},
   };
   for (const auto& c : cases) {
