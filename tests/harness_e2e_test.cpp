@@ -48,8 +48,22 @@ std::string Repeat(const std::string& piece, size_t times) {
 
 class KeyScriptBound : public ::testing::TestWithParam<ScriptCase> {};
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST_P(KeyScriptBound, OneLineNamingTheFileAndStatus2) {
   const ScriptCase& c = GetParam();
+  if (kAddressSanitizer && c.shell.find("ulimit -v") != std::string::npos)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot start under an address-space limit";
   const std::string dir = MakeTempDir(std::string("script-") + c.name);
   if (c.make) c.make(dir);
   const RunResult run = RunThroughShell(dir, c.shell.empty() ? "exec \"$@\"" : c.shell, READER_BINARY,
