@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "audio.h"
-#include "audio_output.h"
-#include "output_failure.h"
+#include "machine/audio.h"
+#include "machine/audio_output.h"
+#include "machine/output_failure.h"
 
 namespace {
 

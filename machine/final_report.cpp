@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "options.h"
-#include "program.h"
-#include "services.h"
+#include "machine/display.h"
+#include "machine/options.h"
+#include "machine/program.h"
+#include "machine/services.h"
 
 namespace {
 

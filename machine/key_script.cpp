@@ -1,4 +1,4 @@
-#include "key_script.h"
+#include "machine/key_script.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "key_names.h"
-#include "machine_state.h"
-#include "message_text.h"
+#include "machine/key_names.h"
+#include "machine/machine_state.h"
+#include "machine/message_text.h"
 
 namespace {
 
@@ -267,20 +267,7 @@ bool ParseKeyScript(std::istream& in, const std::string& name, std::vector<Scrip
 }
 
 bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
-  // The command line checks the script before any host exists; the host
-  // then gets the same events without reading the file (or stdin) again.
-  static std::string loadedPath;
-  static std::vector<ScriptEvent> loaded;
-  if (!loadedPath.empty() && path == loadedPath) {
-    events = loaded;
-    return true;
-  }
-  const bool ok = ReadKeyScriptFile(path, events, error);
-  if (ok) {
-    loadedPath = path;
-    loaded = events;
-  }
-  return ok;
+  return ReadKeyScriptFile(path, events, error);
 }
 
 void ScriptPlayer::Load(std::vector<ScriptEvent> events) {

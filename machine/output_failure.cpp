@@ -1,4 +1,4 @@
-#include "output_failure.h"
+#include "machine/output_failure.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "message_text.h"
-#include "program.h"
+#include "machine/message_text.h"
+#include "machine/program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "machine/recorder.h"
 
 #include <zlib.h>
 
@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "machine_state.h"
-#include "message_text.h"
-#include "options.h"
-#include "output_failure.h"
-#include "png_writer.h"
-#include "text_render.h"
+#include "machine/cp437.h"
+#include "machine/machine_state.h"
+#include "machine/message_text.h"
+#include "machine/options.h"
+#include "machine/output_failure.h"
+#include "machine/png_writer.h"
+#include "machine/text_render.h"
 
 namespace {
 
-TraceStateWriter traceState = nullptr;
 FILE* traceFile = nullptr;
 FILE* dumpFile = nullptr;  // opened before the run, written at its end
 const ProgramInfo* program = nullptr;
@@ -166,8 +166,6 @@ bool CheckShotDirectory(const std::string& dir, std::string& error) {
 
 }  // namespace
 
-void SetTraceState(TraceStateWriter writer) { traceState = writer; }
-
 bool StartRecorder(const ProgramInfo& info, std::string& error) {
   program = &info;
   SetOutputReportName(info.name);
@@ -186,7 +184,7 @@ bool StartRecorder(const ProgramInfo& info, std::string& error) {
 void RecordFrame(long frame) {
   if (traceFile != nullptr) {
     char state[512] = "";
-    if (traceState != nullptr) traceState(state, sizeof state);
+    if (program->traceState != nullptr) program->traceState(state, sizeof state);
     if (std::fprintf(traceFile, "frame=%ld mode=%s%s%s screen=%08x palette=%08x\n", frame,
                      Machine.mode == kTextMode ? "3" : "13h", state[0] ? " " : "", state,
                      Crc(ScreenMemory, kScreenBytes), Crc(Machine.palette, 768)) < 0 ||

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "run_util.h"
+#include "tests/run_util.h"
 
 namespace fs = std::filesystem;
 

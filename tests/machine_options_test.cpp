@@ -1,7 +1,7 @@
 // The shared command line.
 #include <gtest/gtest.h>
 
-#include "options.h"
+#include "machine/options.h"
 
 namespace {
 

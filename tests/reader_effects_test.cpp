@@ -6,10 +6,11 @@
 #include <memory>
 #include <set>
 
-#include "effects.h"
-#include "run_reader.h"
-#include "reader_fixture.h"
-#include "services.h"
+#include "machine/services.h"
+#include "reader/effects.h"
+#include "reader/intro.h"
+#include "reader/run_reader.h"
+#include "tests/reader_fixture.h"
 
 namespace {
 struct EffectsTest : ::testing::Test {
