@@ -7,7 +7,7 @@ namespace {
 
 bool extraFlag = false;
 const ProgramFlag kFlags[] = {{"--text", "print", &extraFlag}, {nullptr, nullptr, nullptr}};
-const ProgramInfo kInfo{"reader", kFlags, false, nullptr, nullptr, nullptr};
+const ProgramInfo kInfo{"reader", kFlags, false, nullptr, nullptr, nullptr, nullptr};
 
 bool Parse(std::vector<std::string> words, Options& options, std::string& error) {
   std::vector<char*> argv;
