@@ -340,11 +340,13 @@ TEST_F(WindowTest, ReaderEndsWithStatus130OnInterrupt) {
 // started the reader from a desktop reads it.
 TEST_F(WindowTest, ReaderHoldsAFileErrorOnTheTextPage) {
   std::filesystem::create_directory(dir_ + "/QUILL.APL");  // the name is taken
-  std::string keys = "70 tap A\n+10 type \"Quill\"\n+10 tap Enter\n";
+  // A stays down well past the intro, however slowly the window starts:
+  // the form opens at the first frame after the intro either way.
+  std::string keys = "70 down A\n300 up A\n+10 type \"Quill\"\n+10 tap Enter\n";
   for (int row = 2; row <= 8; ++row) keys += "+10 type \"x\"\n+10 tap Enter\n";
   for (int row = 9; row <= 14; ++row) keys += "+10 tap Enter\n";
   keys += "+10 down N\n+10 up N\n";
-  // The error comes at frame time 470 or so; the page stays until here.
+  // The error comes at frame time 540 or so; the page stays until here.
   const double heldUntil = 900;
   keys += "900 tap Space\n";
   WriteFile(dir_ + "/form.keys", keys);
