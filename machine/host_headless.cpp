@@ -26,7 +26,7 @@ class HeadlessHost final : public Host {
     script_.Load(std::move(events));
     if (!StartRecorder(info_, error)) return false;
     if (!HostOptions.audioOutPath.empty() && !HostOptions.mute &&
-        !StartAudioCapture(HostOptions.audioOutPath, error))
+        !StartAudioCapture(HostOptions.audioOutPath, error, HostOptions.opl))
       return false;
     script_.ApplyUntil(0);
     return true;

@@ -3,6 +3,8 @@
 target_sources(machine PRIVATE
   music.cpp
   music_player.cpp
+  opl_fade.cpp
+  dc_blocker.cpp
   audio_device.cpp
   audio_capture.cpp
 )

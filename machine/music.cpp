@@ -4,6 +4,7 @@
 
 #include "audio.h"
 #include "audio_output.h"
+#include "music_player_probe.h"
 
 namespace {
 

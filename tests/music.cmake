@@ -4,6 +4,7 @@ add_executable(music_tests
   ${CMAKE_CURRENT_LIST_DIR}/music_asm_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music_songs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music_player_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/music_chip_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music_wav.cpp
 )
 target_link_libraries(music_tests PRIVATE hsc_asm_lib reader_core promo_song machine test_support
