@@ -125,15 +125,18 @@ TEST(MusicCapture, StartSongPlaysFromTheFirstOrderEntryAgain) {
 // The player ticks 18.2 times a second; a fade step is one tick.
 constexpr double kTicksPerSecond = 18.2;
 
-// The fade lowers the operators' levels, 0.75 dB a step, one step a tick:
-// measured against the same song unfaded, tick-long windows fall on a
-// straight line in dB. The fit over ticks 5 to 40 may stray from 0.75 dB
-// only by what the chip's own rounding and the clamp of the quietest
-// operators at level 63 bring: each operator's attenuation is exact in
-// 0.75 dB units, but a window mixes the step before and after a tick, and
-// a voice whose level reaches 63 stops falling; within 0.03 dB a tick
-// (4 %) the model holds, a linear-amplitude fade (0.2 dB a tick here,
-// growing towards the end) or a fade of two steps a tick does not.
+// The fade lowers the operators' levels, 0.75 dB a step, one step a tick.
+// Measured against the same song unfaded in windows of one tick each (the
+// ticks fall every 1/18.2 s from the start of the capture), the drop falls
+// on a straight line. The slope fitted over ticks 5 to 40 strays from
+// 0.75 dB by what the chip itself adds: each operator's attenuation is
+// exact in 0.75 dB units, but the snare is an additive voice whose
+// modulator feeds back on itself, so lowering that operator changes its
+// noise as well as its level, and window edges fall within a frame of the
+// ticks. Faded at nine places in the song the slope measured 0.73 to 0.78
+// dB a tick: 0.035 dB a tick (under 5 %) allows that, while a fade on the
+// mixed amplitude (0.13 to 0.3 dB a tick over these ticks), half a step or
+// two steps a tick all fail.
 TEST(MusicCapture, FadeFallsThreeQuartersOfADecibelPerTickThenEnds) {
   uint64_t fadeAt = 12 * kSecond + 123;  // inside the theme, all voices playing
   uint64_t end = fadeAt + 5 * kSecond;
@@ -141,28 +144,29 @@ TEST(MusicCapture, FadeFallsThreeQuartersOfADecibelPerTickThenEnds) {
   std::vector<int16_t> faded = Capture({{0, Op::kStart}, {fadeAt, Op::kFade}}, end);
   ASSERT_EQ(full.size(), faded.size());
 
-  // Untouched until the fade is asked for; lower within the next tick.
+  // Untouched until the fade is asked for; lower from the next tick on.
   size_t fadeFrame = FrameAt(fadeAt);
-  size_t tick = static_cast<size_t>(kRate / kTicksPerSecond);
-  EXPECT_TRUE(Same(full, 0, faded, 0, fadeFrame));
-  EXPECT_LT(LevelDb(faded, fadeFrame + tick + 10, fadeFrame + 2 * tick),
-            LevelDb(full, fadeFrame + tick + 10, fadeFrame + 2 * tick) - 0.3);
+  double tick = kRate / kTicksPerSecond;
+  auto TickFrame = [&](double k) { return static_cast<size_t>(k * tick); };
+  double firstTick = std::ceil(static_cast<double>(fadeFrame) / tick);
+  EXPECT_TRUE(Same(full, 0, faded, 0, TickFrame(firstTick) - 1));
+  EXPECT_FALSE(Same(full, 0, faded, 0, TickFrame(firstTick) + 100));
 
+  // Window k holds the k-th step.
   std::vector<double> ticks, drop;
   for (int k = 5; k <= 40; ++k) {
-    size_t from = fadeFrame + static_cast<size_t>(k * kRate / kTicksPerSecond);
-    size_t to = from + tick;
+    size_t from = TickFrame(firstTick + k - 1) + 1, to = TickFrame(firstTick + k) - 1;
     ticks.push_back(k);
     drop.push_back(LevelDb(faded, from, to) - LevelDb(full, from, to));
   }
-  EXPECT_NEAR(FitSlope(ticks, drop), -0.75, 0.03);
+  EXPECT_NEAR(FitSlope(ticks, drop), -0.75, 0.035);
   // At tick 40 the song is 30 dB down, whatever it plays.
-  EXPECT_NEAR(drop.back(), -30.0, 2.0);
+  EXPECT_NEAR(drop.back(), -30.0, 1.0);
 
   // After 63 steps the song ends: silence from the 64th tick on.
-  size_t silent = fadeFrame + static_cast<size_t>(65 * kRate / kTicksPerSecond);
+  size_t silent = TickFrame(firstTick + 64);
   EXPECT_TRUE(AllZero(faded, silent, FrameAt(end)));
-  EXPECT_FALSE(AllZero(faded, silent - 4 * tick, silent - 2 * tick));
+  EXPECT_FALSE(AllZero(faded, silent - TickFrame(4), silent - TickFrame(2)));
   EXPECT_GT(MeanSquare(full, silent, FrameAt(end)), 300.0 * 300.0);
 }
 
