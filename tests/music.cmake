@@ -10,6 +10,11 @@ add_executable(music_tests
 target_link_libraries(music_tests PRIVATE hsc_asm_lib reader_core promo_song machine test_support
   PkgConfig::ADPLUG)
 target_compile_definitions(music_tests PRIVATE SONGS_DIR="${CMAKE_BINARY_DIR}/songs")
+# Debian's adplay, when installed, proves the modules play the same there.
+find_program(ADPLAY adplay)
+if(ADPLAY)
+  target_compile_definitions(music_tests PRIVATE ADPLAY_EXECUTABLE="${ADPLAY}")
+endif()
 gtest_discover_tests(music_tests)
 
 add_executable(music_e2e_tests
