@@ -22,6 +22,7 @@ add_executable(music_e2e_tests
   ${CMAKE_CURRENT_LIST_DIR}/music_wav.cpp
 )
 target_link_libraries(music_e2e_tests PRIVATE reader_core machine test_support)
-target_compile_definitions(music_e2e_tests PRIVATE READER_EXECUTABLE="$<TARGET_FILE:reader>")
-add_dependencies(music_e2e_tests reader)
+target_compile_definitions(music_e2e_tests PRIVATE READER_EXECUTABLE="$<TARGET_FILE:reader>"
+  PROMO_EXECUTABLE="$<TARGET_FILE:promo>")
+add_dependencies(music_e2e_tests reader promo)
 gtest_discover_tests(music_e2e_tests)
