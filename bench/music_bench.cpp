@@ -1,8 +1,9 @@
 // The cost of the music: one second of the reader's song rendered as the
 // audio callback does it, on each OPL emulator, beside the bare player on
 // the same emulator (no fade layer, no DC blocker) to show what those two
-// add. The counter "core_percent" is the share of one core the music
-// takes in real time.
+// add, and the DC blocker alone. The counter "core_percent" is the share of
+// one core the music takes in real time, from the CPU time spent (the wall
+// clock counts other programs' time on a busy machine).
 #include <adplug/emuopl.h>
 #include <adplug/hsc.h>
 #include <adplug/nemuopl.h>
@@ -10,11 +11,12 @@
 #include <benchmark/benchmark.h>
 #include <binstr.h>
 
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
+#include "dc_blocker.h"
 #include "music_player.h"
 #include "../reader/song.h"
 
@@ -24,16 +26,16 @@ constexpr int kRate = 49716;
 constexpr int kBlock = 1024;  // frames per callback, as the device asks
 int16_t Block[2 * kBlock];
 
-void Report(benchmark::State& state, std::chrono::steady_clock::time_point begin) {
-  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+void Report(benchmark::State& state, std::clock_t begin) {
+  double spent = static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
   // Seconds of work per second of music, in per cent.
-  state.counters["core_percent"] = 100.0 * spent.count() / static_cast<double>(state.iterations());
+  state.counters["core_percent"] = 100.0 * spent / static_cast<double>(state.iterations());
 }
 
 void RenderOneSecond(benchmark::State& state) {
   OpenMusicPlayer(kRate, static_cast<OplEmulator>(state.range(0)));
   PostMusicCommand(MusicCommand::kStart, ReaderSong, sizeof ReaderSong);
-  auto begin = std::chrono::steady_clock::now();
+  std::clock_t begin = std::clock();
   for (auto _ : state) {
     for (int done = 0; done < kRate; done += kBlock) {
       RenderMusic(Block, kRate - done < kBlock ? kRate - done : kBlock);
@@ -75,7 +77,7 @@ void BarePlayerOneSecond(benchmark::State& state) {
     return;
   }
   int toTick = 0, remainder = 0;
-  auto begin = std::chrono::steady_clock::now();
+  std::clock_t begin = std::clock();
   for (auto _ : state) {
     for (int done = 0; done < kRate;) {
       int frames = kRate - done < kBlock ? kRate - done : kBlock;
@@ -100,6 +102,24 @@ void BarePlayerOneSecond(benchmark::State& state) {
   Report(state, begin);
 }
 BENCHMARK(BarePlayerOneSecond)->ArgName("opl")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The output stage alone, over one second of the song's samples.
+void DcBlockerOneSecond(benchmark::State& state) {
+  static int16_t second[2 * kRate];
+  OpenMusicPlayer(kRate, OplEmulator::kNuked);
+  PostMusicCommand(MusicCommand::kStart, ReaderSong, sizeof ReaderSong);
+  RenderMusic(second, kRate);
+  CloseMusicPlayer();
+  DcBlocker blocker;
+  ResetDcBlocker(blocker, kRate);
+  std::clock_t begin = std::clock();
+  for (auto _ : state) {
+    RunDcBlocker(blocker, second, kRate);
+    benchmark::DoNotOptimize(second);
+  }
+  Report(state, begin);
+}
+BENCHMARK(DcBlockerOneSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
