@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 
-#include "dc_blocker.h"
-#include "music_player.h"
-#include "../reader/song.h"
+#include "machine/dc_blocker.h"
+#include "machine/music_player.h"
+#include "reader/song.h"
 
 namespace {
 

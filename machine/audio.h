@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "opl_choice.h"
+#include "machine/opl_choice.h"
 
 // Windowed host: opens the audio device (unless --mute). Returns false when
 // there is none; the machine then has no sound card.

@@ -1,4 +1,4 @@
-#include "dc_blocker.h"
+#include "machine/dc_blocker.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The four music operations. They only post to the player, under the audio
 // lock when a device plays it; without a sound card they do nothing.
-#include "music.h"
+#include "machine/music.h"
 
-#include "audio.h"
-#include "audio_output.h"
-#include "music_player_probe.h"
+#include "machine/audio.h"
+#include "machine/audio_output.h"
+#include "machine/music_player_probe.h"
 
 namespace {
 

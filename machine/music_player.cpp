@@ -1,4 +1,4 @@
-#include "music_player.h"
+#include "machine/music_player.h"
 
 #include <adplug/emuopl.h>
 #include <adplug/hsc.h>
@@ -10,9 +10,9 @@
 #include <new>
 #include <string>
 
-#include "dc_blocker.h"
-#include "music_player_probe.h"
-#include "opl_fade.h"
+#include "machine/dc_blocker.h"
+#include "machine/music_player_probe.h"
+#include "machine/opl_fade.h"
 
 namespace {
 

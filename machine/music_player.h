@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "opl_choice.h"
+#include "machine/opl_choice.h"
 
 enum class MusicCommand : uint8_t { kStart, kFade, kStop };
 

@@ -1,4 +1,4 @@
-#include "opl_fade.h"
+#include "machine/opl_fade.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "opl_choice.h"
-#include "program.h"
+#include "machine/opl_choice.h"
+#include "machine/program.h"
 
 struct Options {
   bool headless = false;

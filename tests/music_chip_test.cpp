@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "audio.h"
-#include "dc_blocker.h"
-#include "music.h"
-#include "music_wav.h"
-#include "opl_fade.h"
-#include "run_util.h"
-#include "../reader/song.h"
+#include "machine/audio.h"
+#include "machine/dc_blocker.h"
+#include "machine/music.h"
+#include "machine/opl_fade.h"
+#include "reader/song.h"
+#include "tests/music_wav.h"
+#include "tests/run_util.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "audio.h"
-#include "music.h"
-#include "music_wav.h"
-#include "run_util.h"
-#include "../promo/song.h"
-#include "../reader/song.h"
+#include "machine/audio.h"
+#include "machine/music.h"
+#include "promo/song.h"
+#include "reader/song.h"
+#include "tests/music_wav.h"
+#include "tests/run_util.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST(Songs, SecondPassSoundsAsTheFirst) {
     for (size_t w = 0; w < 80; ++w) {
       double a = LevelDb(two, first + w * window, first + (w + 1) * window);
       double b = LevelDb(two, second + w * window, second + (w + 1) * window);
-      EXPECT_NEAR(b, a, 1.0) << "window at " << w * 0.1 << " s";
+      EXPECT_NEAR(b, a, 1.0) << "window " << w << " (100 ms each)";
     }
     // The card's output carries no DC over two passes.
     EXPECT_LT(std::abs(MeanFraction(two)), 0.0005);
