@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/audio.h"
+#include "machine/dc_blocker.h"
 #include "machine/music.h"
 #include "promo/song.h"
 #include "reader/song.h"
@@ -206,8 +207,8 @@ TEST(Songs, SectionsDifferInLevelAsTheSongIntends) {
 }
 
 // Debian's player plays the modules as the programs do: the same level
-// second by second (within 1 dB, its DC taken out, which our card's output
-// stage removes) and the same balance of octaves (each within 2 points).
+// second by second (within 1 dB; its output passed through the same DC
+// blocker as ours) and the same balance of octaves (each within 2 points).
 TEST(Songs, PlayTheSameInAdplay) {
 #ifndef ADPLAY_EXECUTABLE
   GTEST_SKIP() << "adplay is not installed";
@@ -223,6 +224,9 @@ TEST(Songs, PlayTheSameInAdplay) {
     ASSERT_TRUE(theirs.ok);
     ASSERT_EQ(theirs.rate, kRate);
     ASSERT_EQ(theirs.channels, 2);
+    DcBlocker blocker;
+    ResetDcBlocker(blocker, kRate);
+    RunDcBlocker(blocker, theirs.samples.data(), static_cast<int>(theirs.samples.size() / 2));
     std::vector<int16_t> ours = Render(song, PassSeconds(song) + 1);
     // adplay plays the first row at once, we on the first tick.
     size_t lead = RowFrame(song, 0);
@@ -231,22 +235,11 @@ TEST(Songs, PlayTheSameInAdplay) {
     ASSERT_GE(theirs.samples.size(), 2 * seconds * kRate);
     for (size_t s = 0; s < seconds; ++s) {
       size_t from = s * kRate, to = (s + 1) * kRate;
-      double mean[2] = {};
-      for (size_t i = from; i < to; ++i)
-        for (size_t c = 0; c < 2; ++c) mean[c] += theirs.samples[2 * i + c];
-      double square = 0;
-      for (size_t i = from; i < to; ++i)
-        for (size_t c = 0; c < 2; ++c) {
-          double v = theirs.samples[2 * i + c] - mean[c] / kRate;
-          square += v * v;
-        }
-      double theirLevel = 10 * std::log10(square / (2.0 * kRate) / (32768.0 * 32768.0));
-      EXPECT_NEAR(LevelDb(aligned, from, to), theirLevel, 1.0) << "second " << s;
+      EXPECT_NEAR(LevelDb(aligned, from, to), LevelDb(theirs.samples, from, to), 1.0) << "second " << s;
     }
     auto a = OctaveShares(aligned, kRate, 0, seconds * kRate);
     auto b = OctaveShares(theirs.samples, kRate, 0, seconds * kRate);
-    // The lowest band holds adplay's DC; the others must agree.
-    for (int k = 1; k < kOctaveBands; ++k) EXPECT_NEAR(a[k], b[k], 0.02) << "band " << k;
+    for (int k = 0; k < kOctaveBands; ++k) EXPECT_NEAR(a[k], b[k], 0.02) << "band " << k;
   }
 #endif
 }
