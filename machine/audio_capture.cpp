@@ -53,7 +53,7 @@ std::string WavWhat() { return "--audio-out " + WavPath; }
 
 }  // namespace
 
-bool StartAudioCapture(const std::string& path, std::string& error) {
+bool StartAudioCapture(const std::string& path, std::string& error, OplEmulator emulator) {
   if (Wav != nullptr) return true;
   std::string problem;
   Wav = OpenOutputFile(path, problem);
@@ -64,7 +64,7 @@ bool StartAudioCapture(const std::string& path, std::string& error) {
   WavPath = path;
   WriteHeader(0);  // the sizes are filled in when the capture ends
   FramesWritten = 0;
-  OpenMusicPlayer(kMusicRate);
+  OpenMusicPlayer(kMusicRate, emulator);
   return true;
 }
 

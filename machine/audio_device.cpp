@@ -52,7 +52,7 @@ void FillAudio(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
-bool StartAudioDevice() {
+bool StartAudioDevice(OplEmulator emulator) {
   if (Device != 0) return true;
   bool started;
   {
@@ -80,7 +80,7 @@ bool StartAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  OpenMusicPlayer(have.freq);
+  OpenMusicPlayer(have.freq, emulator);
   SDL_PauseAudioDevice(Device, 0);
   return true;
 }

@@ -26,7 +26,7 @@ TEST(Options, ReadsEveryOption) {
   ASSERT_TRUE(Parse({"--headless", "--keys", "k.txt", "--max-frames=200", "--trace", "t", "--shot",
                      "1,5-6", "--shot-dir", "d", "--dump", "j", "--audio-out", "a.wav", "--fps", "0",
                      "--aspect", "square", "--scale", "3", "--fullscreen", "--no-hold",
-                     "--mem-limit", "1000", "--text"},
+                     "--mem-limit", "1000", "--opl", "woody", "--text"},
                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -45,7 +45,15 @@ TEST(Options, ReadsEveryOption) {
   ASSERT_TRUE(Parse({"--mute"}, muted, error)) << error;
   EXPECT_TRUE(muted.mute);
   EXPECT_EQ(o.memLimit, 1000u);
+  EXPECT_EQ(o.opl, OplEmulator::kWoody);
   EXPECT_TRUE(extraFlag);
+  // Nuked OPL3 unless asked otherwise; each name picks its emulator.
+  EXPECT_EQ(Options{}.opl, OplEmulator::kNuked);
+  for (auto [name, emulator] : {std::pair{"nuked", OplEmulator::kNuked}, {"mame", OplEmulator::kMame}}) {
+    Options chosen;
+    ASSERT_TRUE(Parse({"--opl", name}, chosen, error)) << error;
+    EXPECT_EQ(chosen.opl, emulator) << name;
+  }
 }
 
 TEST(Options, UsageErrorsNameTheOption) {
@@ -62,6 +70,7 @@ TEST(Options, UsageErrorsNameTheOption) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"stray"}, "unexpected argument \"stray\""},
       {{"--fps", "5000"}, "--fps takes 0 to 1000"},
+      {{"--opl", "adlib"}, "--opl takes nuked, woody or mame"},
       // A recording of the music with no sound card would be silent.
       {{"--mute", "--audio-out", "a.wav", "--headless"}, "options --mute and --audio-out exclude each other"},
       // The window never writes the file.
