@@ -52,7 +52,7 @@ class WindowHost final : public Host, private HoldLoop {
     SDL_StartTextInput();
     StartFrameClock(clock_, SDL_GetPerformanceFrequency(), Now(), HostOptions.fps);
     gap_ = clock_.frequency * kRedrawGapMicroseconds / 1000000;
-    if (!HostOptions.mute) StartAudioDevice();
+    if (!HostOptions.mute) StartAudioDevice(HostOptions.opl);
     clock_.start = Now();
     Show();
     return true;

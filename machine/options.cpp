@@ -35,6 +35,7 @@ constexpr OptionInfo kOptions[] = {
     {"--fullscreen", Kind::Flag, nullptr, "start in fullscreen (Alt+Enter or F11 toggles)"},
     {"--no-hold", Kind::Flag, nullptr, "close the window at once when the program ends"},
     {"--mute", Kind::Flag, nullptr, "no sound card: run silently"},
+    {"--opl", Kind::Text, "nuked|woody|mame", "OPL emulator (default nuked; mame is cheapest)"},
     {"--mem-limit", Kind::Count, "BYTES", "heap for the work areas (to try the out-of-memory path)"},
     {"--help", Kind::Flag, nullptr, "show this help (also -h)"},
     {"--version", Kind::Flag, nullptr, "print the version and exit"},
@@ -90,9 +91,33 @@ bool Apply(const OptionInfo& option, const char* value, Options& options, std::s
   } else if (name == "--fullscreen") options.fullscreen = true;
   else if (name == "--no-hold") options.noHold = true;
   else if (name == "--mute") options.mute = true;
+  else if (name == "--opl") {
+    if (std::strcmp(value, "nuked") == 0) options.opl = OplEmulator::kNuked;
+    else if (std::strcmp(value, "woody") == 0) options.opl = OplEmulator::kWoody;
+    else if (std::strcmp(value, "mame") == 0) options.opl = OplEmulator::kMame;
+    else {
+      error = "option --opl takes nuked, woody or mame, not \"" + Printable(value) + "\"";
+      return false;
+    }
+  }
   else if (name == "--mem-limit") options.memLimit = static_cast<size_t>(count);
   else if (name == "--help") options.help = true;
   else if (name == "--version") options.version = true;
+  return true;
+}
+
+// Options that make no sense together.
+bool CheckCombinations(const Options& options, std::string& error) {
+  if (options.mute && !options.audioOutPath.empty()) {
+    error = "options --mute and --audio-out exclude each other: --audio-out records the sound card's music";
+    return false;
+  }
+  // The window plays the music on the sound card; only the headless host
+  // renders it in virtual time into a file.
+  if (!options.headless && !options.audioOutPath.empty() && !options.help) {
+    error = "option --audio-out renders the music in virtual time: it needs --headless";
+    return false;
+  }
   return true;
 }
 
@@ -151,7 +176,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& optio
     }
     if (!Apply(*option, value, options, error)) return false;
   }
-  return true;
+  return CheckCombinations(options, error);
 }
 
 void PrintUsage(const ProgramInfo& info) {
@@ -165,9 +190,10 @@ void PrintUsage(const ProgramInfo& info) {
     std::printf("  %-24s %s\n", left.c_str(), option.help);
   }
   std::printf(
-      "\nExit status: 0 normal end or window closed, 1 no display, 2 bad option or key\n"
-      "script, 3 key script used up while waiting for a key, 130 Ctrl+C, 203 out of\n"
-      "memory at start-up, other values a DOS-style file error code.\n");
+      "\nExit status: 0 normal end or window closed, 1 no display, 2 bad option, key\n"
+      "script or output path, 3 headless run waiting for input that cannot come, 74 a\n"
+      "harness output could not be written, 130 Ctrl+C, 203 out of memory at start-up;\n"
+      "3, 4, 5, 6, 101, 150 and 160 are DOS-style errors of the application file.\n");
   if (info.helpNote != nullptr) std::fputs(info.helpNote, stdout);
 }
 

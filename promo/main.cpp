@@ -9,7 +9,7 @@ const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
 const ProgramInfo kPromo = {
     "promo", kNoFlags, true, CheckBannerRequest, RunPromo, WritePromoTraceFields,
-    "NoRtHeRn StAtIoN promo", "[/#]",
+    TakePromoWorkAreas, "NoRtHeRn StAtIoN promo", "[/#]",
     "\nA last word \"/#\" first prints the music player's banner line, then runs as usual.\n"};
 
 }  // namespace

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   const ProgramInfo info{"reader",         kFlags,
                          false,            BeforeHost,
                          RunReader,        WriteReaderTrace,
-                         "Valdoriel info reader", nullptr,
-                         nullptr};
+                         TakeReaderWorkAreas, "Valdoriel info reader",
+                         nullptr,          nullptr};
   return RunProgram(argc, argv, info);
 }

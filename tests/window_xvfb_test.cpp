@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -190,6 +191,63 @@ INSTANTIATE_TEST_SUITE_P(Endings, HeldEndScreen,
                                            HoldEnding{"interrupt", 130},
                                            HoldEnding{"ctrl_c", 130}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A file error in the form: its line goes on the text page as well as on
+// stderr, and the window keeps that page until a key, so that a user who
+// started the reader from a desktop reads it.
+TEST_F(Windowed, ReaderHoldsAFileErrorOnTheTextPage) {
+  const std::string dir = MakeTempDir("file-error");
+  std::filesystem::create_directory(dir + "/QUILL.APL");  // the name is taken
+  // A stays down well past the intro, however slowly the window starts:
+  // the form opens at the first frame after the intro either way.
+  std::string keys = "70 down A\n300 up A\n+10 type \"Quill\"\n+10 tap Enter\n";
+  for (int row = 2; row <= 8; ++row) keys += "+10 type \"x\"\n+10 tap Enter\n";
+  for (int row = 9; row <= 14; ++row) keys += "+10 tap Enter\n";
+  keys += "+10 down N\n+10 up N\n";
+  WriteFile(dir + "/form.keys", keys);
+  const pid_t pid = StartIn(dir, {READER_BINARY, "--keys", "form.keys", "--mute", "--dump", "end.json"},
+                            Environment());
+  const unsigned long window = display_->WaitForWindow(HoldTitle(), kLimit);
+  ASSERT_NE(window, 0u) << "the page with the error is not held";
+  EXPECT_TRUE(Running(pid));
+  display_->Focus(window);
+  ASSERT_TRUE(display_->Keys("key", "space"));
+  const Finished run = WaitFor(pid, dir, kLimit);
+  EXPECT_EQ(run.status, 5) << run.err;
+  const std::string line = "reader: cannot create QUILL.APL: the name is a directory (error 5)";
+  EXPECT_EQ(run.err, line + "\n");
+  EXPECT_EQ(run.out, line + "\n") << "the page's rows go to standard output";
+  const Dump dump = ReadDump(dir + "/end.json");
+  EXPECT_EQ(dump.mode, "3");
+  ASSERT_EQ(dump.text.size(), 25u);
+  EXPECT_EQ(dump.text[0], line + std::string(80 - line.size(), ' '));
+  EXPECT_EQ(dump.cursorRow, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/QUILL.APL"));
+}
+
+// Without heap for its work areas a program ends with 203 before any
+// window appears, with a display or without one.
+TEST_F(Windowed, TooLittleHeapEndsWith203BeforeTheWindow) {
+  for (const Program& program : kPrograms) {
+    const std::string dir = MakeTempDir("heap");
+    const Finished run =
+        RunWith(dir, {program.binary, "--mem-limit", "1000", "--mute"}, Environment(), kLimit);
+    EXPECT_EQ(run.status, 203) << program.name;
+    EXPECT_EQ(run.err.rfind("Runtime error 203 at ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+}
+
+TEST(WindowWithoutDisplay, TooLittleHeapEndsWith203) {
+  for (const Program& program : kPrograms) {
+    const std::string dir = MakeTempDir("nodisplay-heap");
+    const Finished run = RunWith(dir, {program.binary, "--mute", "--mem-limit", "1000"},
+                                 {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"}, kLimit);
+    EXPECT_EQ(run.status, 203) << program.name;
+    EXPECT_EQ(run.err.rfind("Runtime error 203 at ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+}
 
 TEST(WindowWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {
   const std::string dir = MakeTempDir("nodisplay");
