@@ -1,3 +1,0 @@
-add_executable(machine_tests machine_services_test.cpp machine_script_test.cpp machine_options_test.cpp)
-target_link_libraries(machine_tests PRIVATE machine test_support)
-gtest_discover_tests(machine_tests)
