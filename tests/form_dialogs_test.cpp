@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "fake_host.h"
 #include "form/dialogs.h"
 #include "form/form_keys.h"
 #include "form/form_state.h"
-#include "form_test_host.h"
 #include "services.h"
 #include "state.h"
 #include "text.h"
@@ -38,6 +38,7 @@ class FormDialogs : public ::testing::Test {
     TextColour = 0;
     DoneFlag = 0;
     ResetFormState();
+    host.failWhenNoKey = true;
   }
 
   int Count(int y0, int y1, int x0, int x1, uint8_t value) const {
@@ -53,7 +54,7 @@ class FormDialogs : public ::testing::Test {
     return n;
   }
 
-  FormTestHost host;
+  FakeHost host;
 };
 
 TEST_F(FormDialogs, BackdropShowsLogoTitleRampsAndStatusBar) {
