@@ -26,7 +26,9 @@ TEST(Shots, TextModeShotIsThePageThroughThePalette) {
   HostOptions = Options{};
   HostOptions.shotList = "1";
   HostOptions.shotDir = dir;
-  const ProgramInfo info{"probe", kNoFlags, false, nullptr, nullptr};
+  ProgramInfo info{};
+  info.name = "probe";
+  info.flags = kNoFlags;
   std::string error;
   ASSERT_TRUE(StartRecorder(info, error)) << error;
 
