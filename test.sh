@@ -8,7 +8,8 @@ cd "$(dirname "$0")"
 tools/install-packages.sh debian-packages.txt debian-test-packages.txt
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=ON \
+  -DVALDORIEL_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
@@ -17,7 +18,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # The fuzzers of the key-script reader and the command line run for
 # VALDORIEL_FUZZ_SECONDS each from the seed corpus in tests/fuzz_corpus.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVALDORIEL_SANITIZE=ON -DVALDORIEL_FUZZ=ON -DVALDORIEL_BENCH=OFF \
+  -DVALDORIEL_SANITIZE=ON -DVALDORIEL_FUZZ=ON -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=OFF -DVALDORIEL_WERROR=ON \
   -DVALDORIEL_FUZZ_SECONDS="${VALDORIEL_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize -LE realtime --output-on-failure -j"$jobs"

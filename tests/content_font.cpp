@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "content.h"
-#include "reader_fixture.h"
-#include "text.h"
+#include "draw/content.h"
+#include "draw/text.h"
+#include "tests/reader_fixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "content.h"
-#include "rom_font.h"
-#include "services.h"
+#include "draw/content.h"
+#include "machine/rom_font.h"
+#include "machine/services.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "content.h"
-#include "home_board.h"
-#include "run_util.h"
+#include "draw/content.h"
+#include "settings/home_board.h"
+#include "tests/run_util.h"
 
 namespace {
 

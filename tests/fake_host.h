@@ -8,11 +8,16 @@
 #include <functional>
 #include <stdexcept>
 
-#include "host.h"
-#include "machine_state.h"
+#include "machine/host.h"
+#include "machine/machine_state.h"
 
 class FakeHost final : public Host {
  public:
+  struct QueuedKey {
+    uint8_t character;
+    uint8_t scanCode;
+  };
+
   FakeHost() {
     ResetMachine();
     ActiveHost = this;
@@ -47,17 +52,17 @@ class FakeHost final : public Host {
       KeyMake(0x1C, true, 13);
       return;
     }
-    const KeyStroke key = keys.front();
+    const QueuedKey key = keys.front();
     keys.pop_front();
     if (key.scanCode != 0) Machine.port = key.scanCode;
-    Machine.typeAhead[0] = {key.character, key.scanCode};
+    Machine.typeAhead[0] = {key.character};
     Machine.typeAheadCount = 1;
   }
   void Wait(uint16_t ms) override { waited += ms; }
   void Finish(int) override {}
 
   bool failWhenNoKey = false;
-  std::deque<KeyStroke> keys;
+  std::deque<QueuedKey> keys;
   std::deque<uint8_t> port;
   // Called on every poll after the queued port byte, with the poll's number.
   std::function<void(int)> onPoll;

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "fake_host.h"
-#include "machine_state.h"
-#include "options.h"
-#include "png_read.h"
-#include "recorder.h"
-#include "run_util.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/recorder.h"
+#include "tests/fake_host.h"
+#include "tests/png_read.h"
+#include "tests/run_util.h"
 
 namespace {
 

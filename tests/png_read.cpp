@@ -1,10 +1,10 @@
-#include "png_read.h"
+#include "tests/png_read.h"
 
 #include <zlib.h>
 
 #include <cstdlib>
 
-#include "run_util.h"
+#include "tests/run_util.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "png_read.h"
-#include "run_util.h"
+#include "tests/png_read.h"
+#include "tests/run_util.h"
 
 namespace fs = std::filesystem;
 
