@@ -145,31 +145,45 @@ TEST(ReaderRun, ScriptUsedUpWhileWaitingIsStatus3) {
 }
 
 // Every option the help lists is one the program takes, with a value of
-// the kind the help names.
+// the kind the help names: a placeholder (FILE, N, ...) or a choice
+// ("a|b|c"), each of whose alternatives is tried.
 TEST(ReaderRun, EveryOptionTheHelpListsIsTaken) {
   std::string dir = MakeTempDir("help");
   WriteFile(dir + "/k.txt", "5 tap Down\n");
   RunResult help = RunIn(dir, READER_BINARY, {"--help"});
   ASSERT_EQ(help.status, 0);
   const std::map<std::string, std::string> values = {
-      {"FILE", "out"}, {"N", "1"}, {"LIST", "1"}, {"DIR", "."}, {"BYTES", "200000"}, {"4:3|square", "square"}};
+      {"FILE", "out"}, {"N", "1"}, {"LIST", "1"}, {"DIR", "."}, {"BYTES", "200000"}};
   std::istringstream lines(help.out);
   std::string line;
   int options = 0;
   while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string option, value;
-    words >> option >> value;
-    if (option.rfind("--", 0) != 0) continue;
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.compare(start, 2, "--") != 0) continue;
     ++options;
-    std::vector<std::string> args = {"--headless", "--max-frames", "1", option};
+    // "  --option VALUE   description": the value ends at the wide gap.
+    const size_t end = line.find("  ", start);
+    std::istringstream head(line.substr(start, end - start));
+    std::string option, value;
+    head >> option >> value;
+    std::vector<std::string> tries;
     if (option == "--keys") {
-      args.push_back("k.txt");
-    } else if (values.count(value) != 0) {
-      args.push_back(values.at(value));
+      tries.push_back("k.txt");
+    } else if (value.find('|') != std::string::npos) {
+      std::istringstream choices(value);
+      for (std::string choice; std::getline(choices, choice, '|');) tries.push_back(choice);
+    } else if (!value.empty()) {
+      ASSERT_EQ(values.count(value), 1u) << "a placeholder this test does not know: " << line;
+      tries.push_back(values.at(value));
+    } else {
+      tries.push_back("");
     }
-    RunResult r = RunIn(dir, READER_BINARY, args);
-    EXPECT_EQ(r.status, 0) << line << "\n" << r.err;
+    for (const std::string& tried : tries) {
+      std::vector<std::string> args = {"--headless", "--max-frames", "1", option};
+      if (!tried.empty()) args.push_back(tried);
+      RunResult r = RunIn(dir, READER_BINARY, args);
+      EXPECT_EQ(r.status, 0) << line << " (" << tried << ")\n" << r.err;
+    }
   }
   EXPECT_GE(options, 16);
 }
