@@ -48,7 +48,7 @@ TEST(Shots, TextModeShotIsThePageThroughThePalette) {
 
   PngImage shot;
   ASSERT_TRUE(ReadPng(dir + "/probe-000001.png", shot, error)) << error;
-  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.width, 720);  // 80 cells of 9 dots
   ASSERT_EQ(shot.height, 400);
   ASSERT_EQ(shot.colourType, 2);
 
@@ -71,8 +71,8 @@ TEST(Shots, TextModeShotIsThePageThroughThePalette) {
       int foreground = 0;
       int other = 0;
       for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 8; ++x) {
-          const size_t at = (static_cast<size_t>(row * 16 + y) * 640 + static_cast<size_t>(column * 8 + x)) * 3;
+        for (int x = 0; x < 9; ++x) {
+          const size_t at = (static_cast<size_t>(row * 16 + y) * 720 + static_cast<size_t>(column * 9 + x)) * 3;
           const uint32_t shown = static_cast<uint32_t>(shot.pixels[at]) << 16 |
                                  static_cast<uint32_t>(shot.pixels[at + 1]) << 8 | shot.pixels[at + 2];
           foreground += shown == fore && fore != back;
@@ -86,7 +86,7 @@ TEST(Shots, TextModeShotIsThePageThroughThePalette) {
         ++drawnCells;
         EXPECT_GT(foreground, 8) << "cell " << row << "," << column;
         if (character == 0xDB) {
-          EXPECT_EQ(foreground, 128) << "the full block fills its cell";
+          EXPECT_EQ(foreground, 144) << "the full block fills its cell, the ninth column too";
         }
       }
     }
