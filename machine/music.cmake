@@ -3,7 +3,10 @@
 target_sources(machine PRIVATE
   music.cpp
   music_player.cpp
-  audio_device.cpp
   audio_capture.cpp
 )
-target_link_libraries(machine PRIVATE PkgConfig::ADPLUG PkgConfig::SDL2)
+target_link_libraries(machine PRIVATE PkgConfig::ADPLUG)
+if(NOT EMSCRIPTEN)  # the browser plays through Web Audio (web.cmake)
+  target_sources(machine PRIVATE audio_device.cpp)
+  target_link_libraries(machine PRIVATE PkgConfig::SDL2)
+endif()

@@ -7,12 +7,13 @@ compile_content(cp437_font ${UNIFONT_HEX} ${CP437_FONT_DATA}
                 "Deriving the code page 437 glyphs from ${UNIFONT_HEX}")
 add_custom_target(cp437_font_data DEPENDS ${CP437_FONT_DATA})
 
-target_sources(machine PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/host_window.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_picture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_views.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/text_render.cpp
-  ${CP437_FONT_DATA})
+target_sources(machine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/text_render.cpp ${CP437_FONT_DATA})
 add_dependencies(machine cp437_font_data)
-target_link_libraries(machine PRIVATE PkgConfig::SDL2)
+if(NOT EMSCRIPTEN)  # the browser has its own host (web.cmake)
+  target_sources(machine PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/host_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_picture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_views.cpp)
+  target_link_libraries(machine PRIVATE PkgConfig::SDL2)
+endif()

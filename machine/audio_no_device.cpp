@@ -1,0 +1,14 @@
+// Node.js has no audio device: the music is heard only through the headless
+// host's --audio-out capture.
+#include "audio.h"
+#include "audio_output.h"
+
+bool StartAudioDevice() { return false; }
+
+bool AudioDeviceOpen() { return false; }
+
+void LockAudioDevice() {}
+
+void UnlockAudioDevice() {}
+
+void CloseAudioDevice() {}
