@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once as released, once with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer, the fuzzers, and the browser edition.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
@@ -20,3 +20,13 @@ cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -
   -DVALDORIEL_BENCH=OFF -DVALDORIEL_FUZZ_SECONDS="${VALDORIEL_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_key_script fuzz_options
 ctest --test-dir build-fuzz -L fuzz --output-on-failure -j"$jobs"
+
+# The browser edition (web/build.sh): its Node.js harness against the native
+# build above, and the page in Debian's chromium, headless.
+if command -v em++ >/dev/null && command -v chromium >/dev/null; then
+  web/build.sh
+  tests/web/node_cli_test.py build build-web
+  tests/web/page_test.py build build-web
+else
+  echo "Skipping the browser edition's tests: emscripten or chromium is not installed"
+fi

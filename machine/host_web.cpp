@@ -138,9 +138,11 @@ class WebHost final : public Host {
     nextFrame_ += period_;
   }
 
-  // The cursor shows in text mode while the program runs, blinking.
+  // The cursor shows in text mode while the program runs, blinking; on the
+  // virtual clock it stays on, as in the headless host's shots.
   bool CursorOn() const {
-    if (Machine.mode != kTextMode || finished_ || clock_ != nullptr) return false;
+    if (Machine.mode != kTextMode || finished_) return false;
+    if (clock_ != nullptr) return true;
     return static_cast<long>((emscripten_get_now() - start_) / kBlinkMilliseconds) % 2 == 0;
   }
 

@@ -4,7 +4,9 @@
 #   <program>.js + .wasm      the page's program, on the web host
 foreach(program reader promo)
   target_link_libraries(${program} PRIVATE machine_no_display)
-  set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program}-cli)
+  set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program}-cli
+                        LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cli_pre.js)
+  target_link_options(${program} PRIVATE --pre-js ${CMAKE_CURRENT_LIST_DIR}/cli_pre.js)
 
   get_target_property(sources ${program} SOURCES)
   get_target_property(libraries ${program} LINK_LIBRARIES)

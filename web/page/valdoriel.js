@@ -34,7 +34,8 @@
   const source = document.createElement('canvas');
   source.width = 320;
   source.height = 200;
-  const sourceContext = source.getContext('2d');
+  const sourceContext = source.getContext('2d', { willReadFrequently: true });
+  state.source = source;
   let image = null;
   let module = null;
   $('pick-' + state.program).classList.add('current');
@@ -77,6 +78,7 @@
     sourceContext.putImageData(image, 0, 0);
     view.imageSmoothingEnabled = false;
     view.drawImage(source, 0, 0, canvas.width, canvas.height);
+    if (state.firstFrameAt === undefined) state.firstFrameAt = performance.now();
     if (frame !== state.frame) {
       state.frame = frame;
       state.presents.push(performance.now());
@@ -228,6 +230,7 @@
   async function start() {
     if (state.started) return;
     state.started = true;
+    state.startedAt = performance.now();
     $('overlay').hidden = true;
     if (!state.testMode) {
       state.audio = await openAudio();
