@@ -237,6 +237,22 @@ def test_promo_closing(browser, server, native_dir, work):
     assert lit and lit[0] < 16 and lit[-1] < 32, f"lit rows {lit[:3]}..{lit[-3:]}"
 
 
+def test_sound_blocked(browser, server, native_dir, work):
+    """A browser that gives no sound: the program runs silently, with a note;
+    the fullscreen button takes the stage to the whole screen."""
+    browser.send("Page.addScriptToEvaluateOnNewDocument",
+                 source="window.AudioContext = function () { throw new Error('blocked'); };")
+    browser.navigate(server.url + "index.html")
+    browser.click_element("overlay")
+    browser.wait_for("valdoriel.frame > 10", "the reader to run silently", 60)
+    assert browser.evaluate("valdoriel.audio") is None
+    assert browser.evaluate("document.getElementById('note').textContent") == \
+        "Sound is blocked in this browser: the program runs silently."
+    browser.click_element("fullscreen")
+    browser.wait_for("document.fullscreenElement && document.fullscreenElement.id === 'stage'",
+                     "the stage to go fullscreen", 10)
+
+
 def test_without_webassembly(server):
     """A browser without WebAssembly gets one line saying so."""
     with cdp.Browser() as browser:
@@ -255,7 +271,8 @@ def main():
     failures = 0
     with tempfile.TemporaryDirectory(prefix="valdoriel-page-") as work:
         with cdp.Browser() as browser:
-            for case in (test_mode_pictures, test_form_download, test_real_time, test_promo_closing):
+            for case in (test_mode_pictures, test_form_download, test_real_time, test_promo_closing,
+                         test_sound_blocked):
                 try:
                     if case is test_real_time:
                         case(browser, server, native_dir, work, screenshot)
