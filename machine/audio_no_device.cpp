@@ -1,7 +1,7 @@
 // Node.js has no audio device: the music is heard only through the headless
 // host's --audio-out capture.
-#include "audio.h"
-#include "audio_output.h"
+#include "machine/audio.h"
+#include "machine/audio_output.h"
 
 bool StartAudioDevice() { return false; }
 

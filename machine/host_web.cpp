@@ -11,15 +11,19 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
-#include "audio.h"
-#include "host_headless.h"
-#include "host_support.h"
-#include "host_window.h"
-#include "machine_state.h"
-#include "options.h"
-#include "text_render.h"
-#include "web_console.h"
+#include "machine/audio.h"
+#include "machine/host_headless.h"
+#include "machine/host_support.h"
+#include "machine/host_window.h"
+#include "machine/key_script.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/recorder.h"
+#include "machine/text_render.h"
+#include "machine/web_console.h"
 
 namespace {
 
@@ -51,11 +55,17 @@ namespace {
 
 class WebHost final : public Host {
  public:
-  bool Open(const ProgramInfo& info, std::string& error) {
+  bool Open(const ProgramInfo& info, std::vector<ScriptEvent> script, std::string& error) {
     if (JsVirtualClock() != 0) {
-      clock_ = CreateHeadlessHost(info, error);
+      clock_ = CreateHeadlessHost(info, std::move(script), error);
       if (clock_ == nullptr) return false;
     } else {
+      // As in the window, a key script plays in real time and the recorder
+      // takes the frames as they are shown.
+      scripted_ = !HostOptions.keysPath.empty();
+      script_.Load(std::move(script));
+      recording_ = !HostOptions.tracePath.empty() || !HostOptions.shotList.empty() ||
+                   !HostOptions.dumpPath.empty();
       if (!HostOptions.mute) StartAudioDevice();
       period_ = HostOptions.fps > 0 ? 1000.0 / HostOptions.fps : 0;
       start_ = emscripten_get_now();
@@ -76,7 +86,10 @@ class WebHost final : public Host {
     }
     Pace();
     Draw();
+    if (recording_) RecordFrame(frames_);
     if (HostOptions.maxFrames != 0 && frames_ >= HostOptions.maxFrames) EndProgram(0);
+    script_.MarkFrame();
+    ApplyScript(true);
   }
 
   void OnDisplayChange() override { dirty_ = true; }
@@ -86,19 +99,23 @@ class WebHost final : public Host {
       clock_->OnPoll();
       return;
     }
-    if (++idlePolls_ > kIdlePolls) {
+    const bool idle = ++idlePolls_ > kIdlePolls;
+    if (idle) {
       DrawIfDue();
       emscripten_sleep(1);
     }
+    ApplyScript(!idle);
   }
 
   void WaitForKeystroke() override {
     idlePolls_ = 0;
     DrawIfDue();
-    if (clock_ != nullptr)
+    if (clock_ != nullptr) {
       clock_->WaitForKeystroke();
-    else
-      emscripten_sleep(10);
+      return;
+    }
+    emscripten_sleep(10);
+    ApplyScript();
   }
 
   void Wait(uint16_t ms) override {
@@ -112,12 +129,14 @@ class WebHost final : public Host {
     DrawIfDue();
     for (double now = emscripten_get_now(); now < deadline; now = emscripten_get_now()) {
       emscripten_sleep(static_cast<unsigned>(deadline - now));
+      ApplyScript();
       DrawIfDue();
     }
   }
 
   void Finish(int status) override {
     if (clock_ != nullptr) clock_->Finish(status);
+    if (recording_) FinishRecorder(frames_, status);
     ShutdownAudio();
     finished_ = true;
     Draw();
@@ -136,6 +155,14 @@ class WebHost final : public Host {
     if (nextFrame_ == 0 || now > nextFrame_ + kStallFrames * period_) nextFrame_ = now;
     emscripten_sleep(now < nextFrame_ ? static_cast<unsigned>(nextFrame_ - now) : 0);
     nextFrame_ += period_;
+  }
+
+  // Scripted keys due by now (the script counts 70000 ticks a second). Like
+  // a real key, a scripted tap stays down until the next frame.
+  void ApplyScript(bool holdTaps = false) {
+    if (!scripted_ || script_.Exhausted()) return;
+    const double elapsed = emscripten_get_now() - start_;
+    script_.ApplyUntil(static_cast<uint64_t>(elapsed * kTicksPerMillisecond), holdTaps);
   }
 
   // The cursor shows in text mode while the program runs, blinking; on the
@@ -173,6 +200,9 @@ class WebHost final : public Host {
   }
 
   std::unique_ptr<Host> clock_;  // the virtual clock of the page's test mode
+  ScriptPlayer script_;
+  bool scripted_ = false;
+  bool recording_ = false;
   double period_ = 0;            // milliseconds per frame, 0 unpaced
   double nextFrame_ = 0;
   double start_ = 0;
@@ -186,8 +216,9 @@ class WebHost final : public Host {
 }  // namespace
 
 // In the browser the page's canvas takes the window's place.
-std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::string& error) {
+std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::vector<ScriptEvent> script,
+                                       std::string& error) {
   auto host = std::make_unique<WebHost>();
-  if (!host->Open(info, error)) return nullptr;
+  if (!host->Open(info, std::move(script), error)) return nullptr;
   return host;
 }

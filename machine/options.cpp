@@ -1,11 +1,11 @@
-#include "options.h"
+#include "machine/options.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "message_text.h"
+#include "machine/message_text.h"
 
 Options HostOptions;
 

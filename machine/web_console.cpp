@@ -1,13 +1,13 @@
-#include "web_console.h"
+#include "machine/web_console.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "machine_state.h"
-#include "program.h"
-#include "text_render.h"
+#include "machine/machine_state.h"
+#include "machine/program.h"
+#include "machine/text_render.h"
 
 namespace {
 

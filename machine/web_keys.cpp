@@ -1,11 +1,11 @@
-#include "web_keys.h"
+#include "machine/web_keys.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "machine_state.h"
+#include "machine/machine_state.h"
 
 namespace {
 
