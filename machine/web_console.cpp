@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "machine/cp437.h"
 #include "machine/machine_state.h"
 #include "machine/program.h"
-#include "machine/text_render.h"
+#include "machine/services.h"
 
 namespace {
 
