@@ -16,7 +16,6 @@
 
 #include "machine/audio.h"
 #include "machine/host_headless.h"
-#include "machine/host_support.h"
 #include "machine/host_window.h"
 #include "machine/key_script.h"
 #include "machine/machine_state.h"

@@ -4,6 +4,7 @@ click, keys, screenshots, downloads)."""
 import base64
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -18,22 +19,28 @@ CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-
 
 class Browser:
     def __init__(self, extra_flags=(), chromium="chromium"):
-        self.profile = tempfile.TemporaryDirectory(prefix="valdoriel-chromium-")
+        self.profile = tempfile.mkdtemp(prefix="valdoriel-chromium-")
         self.process = subprocess.Popen(
-            [chromium, *CHROMIUM_FLAGS, "--user-data-dir=" + self.profile.name, *extra_flags, "about:blank"],
+            [chromium, *CHROMIUM_FLAGS, "--user-data-dir=" + self.profile, *extra_flags, "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = os.path.join(self.profile.name, "DevToolsActivePort")
-        self._wait(lambda: os.path.exists(port_file) and open(port_file).read().count("\n") >= 1,
-                   "chromium to open its DevTools port", 30)
-        port = open(port_file).read().split("\n")[0]
-        pages = []
-        def page_listed():
-            pages[:] = [t for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
-                        if t["type"] == "page"]
-            return pages
-        self._wait(page_listed, "chromium's first page", 30)
-        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60,
-                                                  suppress_origin=True)
+        try:
+            port_file = os.path.join(self.profile, "DevToolsActivePort")
+            self._wait(lambda: os.path.exists(port_file) and open(port_file).read().count("\n") >= 1,
+                       "chromium to open its DevTools port", 30)
+            port = open(port_file).read().split("\n")[0]
+            pages = []
+            def page_listed():
+                pages[:] = [t for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+                            if t["type"] == "page"]
+                return pages
+            self._wait(page_listed, "chromium's first page", 30)
+            self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60,
+                                                      suppress_origin=True)
+        except BaseException:
+            self.process.kill()
+            self.process.wait()
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise
         self.next_id = 0
         self.events = []
         self.send("Page.enable")
@@ -49,7 +56,12 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-            self.profile.cleanup()
+            # The browser's helper processes may still be leaving their files.
+            for _ in range(50):
+                shutil.rmtree(self.profile, ignore_errors=True)
+                if not os.path.exists(self.profile):
+                    break
+                time.sleep(0.1)
 
     def __enter__(self):
         return self

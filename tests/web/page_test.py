@@ -223,6 +223,17 @@ def test_real_time(browser, server, native_dir, work, screenshot=None):
     browser.wait_for("valdoriel.running && valdoriel.frame > 20", "the reader to run again", 60)
 
 
+def test_real_time_script(browser, server, native_dir, work):
+    """A key script plays in real time as well: Escape after the intro ends
+    the reader with no key pressed in the page."""
+    query = urllib.parse.urlencode({"program": "reader", "keys": scripts.OUTRO})
+    browser.navigate(server.url + "index.html?" + query)
+    browser.click_element("overlay")
+    browser.wait_for("valdoriel.ended", "the scripted Escape to end the reader", 60)
+    assert browser.evaluate("valdoriel.status") == 0
+    assert 80 <= browser.evaluate("valdoriel.frame") < 400, browser.evaluate("valdoriel.frame")
+
+
 def test_promo_closing(browser, server, native_dir, work):
     """The promo's closing message stays on the text page in the canvas."""
     browser.navigate(server.url + "index.html?program=promo")
@@ -271,8 +282,8 @@ def main():
     failures = 0
     with tempfile.TemporaryDirectory(prefix="valdoriel-page-") as work:
         with cdp.Browser() as browser:
-            for case in (test_mode_pictures, test_form_download, test_real_time, test_promo_closing,
-                         test_sound_blocked):
+            for case in (test_mode_pictures, test_form_download, test_real_time, test_real_time_script,
+                         test_promo_closing, test_sound_blocked):
                 try:
                     if case is test_real_time:
                         case(browser, server, native_dir, work, screenshot)

@@ -180,13 +180,12 @@
   function run() {
     const name = state.program;
     const factory = window['create' + name[0].toUpperCase() + name.slice(1)];
+    // A key script plays in real time too, as a demo recording does in the
+    // window; `frames` ends the run after that frame.
     const args = [];
-    if (state.testMode) {
-      args.push('--keys', '/keys.txt');
-      if (params.get('frames')) args.push('--max-frames', params.get('frames'));
-    } else if (!state.audio) {
-      args.push('--mute');
-    }
+    if (params.has('keys')) args.push('--keys', '/keys.txt');
+    if (params.get('frames')) args.push('--max-frames', params.get('frames'));
+    if (!state.testMode && !state.audio) args.push('--mute');
     state.running = true;
     state.ended = false;
     state.status = null;
@@ -202,7 +201,7 @@
       },
       printErr: (line) => { state.log.push(line); console.warn(line); },
       preRun: [(m) => {
-        if (state.testMode) m.FS.writeFile('/keys.txt', params.get('keys') || '');
+        if (params.has('keys')) m.FS.writeFile('/keys.txt', params.get('keys'));
         const close = m.FS.close;
         m.FS.close = function (stream) {
           const path = stream.path;
