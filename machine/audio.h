@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/opl_choice.h"
+
 // Windowed host: opens the audio device (unless --mute). Returns false when
 // there is none; the machine then has no sound card.
-bool StartAudioDevice();
+bool StartAudioDevice(OplEmulator emulator = OplEmulator::kNuked);
 // Headless host with --audio-out: the sound card counts as present and the
 // music is rendered into a 16-bit WAV file in virtual time. On failure
 // returns false with one line in `error`.
-bool StartAudioCapture(const std::string& path, std::string& error);
+bool StartAudioCapture(const std::string& path, std::string& error,
+                       OplEmulator emulator = OplEmulator::kNuked);
 // Headless host: the virtual clock now stands at `ticks` (1/70000 s units,
 // so one frame is 1000 ticks and one millisecond 70); render up to there.
 void AdvanceAudioCapture(uint64_t ticks);

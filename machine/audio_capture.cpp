@@ -48,7 +48,7 @@ void WriteHeader(uint32_t dataBytes) {
 
 }  // namespace
 
-bool StartAudioCapture(const std::string& path, std::string& error) {
+bool StartAudioCapture(const std::string& path, std::string& error, OplEmulator emulator) {
   if (Wav != nullptr) return true;
   Wav = std::fopen(path.c_str(), "wb");
   if (Wav == nullptr) {
@@ -57,7 +57,7 @@ bool StartAudioCapture(const std::string& path, std::string& error) {
   }
   WriteHeader(0);  // the sizes are filled in when the capture ends
   FramesWritten = 0;
-  OpenMusicPlayer(kMusicRate);
+  OpenMusicPlayer(kMusicRate, emulator);
   return true;
 }
 

@@ -3,7 +3,7 @@
 #include "machine/audio.h"
 #include "machine/audio_output.h"
 
-bool StartAudioDevice() { return false; }
+bool StartAudioDevice(OplEmulator) { return false; }
 
 bool AudioDeviceOpen() { return false; }
 

@@ -23,7 +23,7 @@ class HeadlessHost final : public Host {
 
   bool Start(std::string& error) {
     if (!HostOptions.audioOutPath.empty() && !HostOptions.mute &&
-        !StartAudioCapture(HostOptions.audioOutPath, error))
+        !StartAudioCapture(HostOptions.audioOutPath, error, HostOptions.opl))
       return false;
     script_.ApplyUntil(0);
     return true;

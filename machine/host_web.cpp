@@ -65,7 +65,7 @@ class WebHost final : public Host {
       script_.Load(std::move(script));
       recording_ = !HostOptions.tracePath.empty() || !HostOptions.shotList.empty() ||
                    !HostOptions.dumpPath.empty();
-      if (!HostOptions.mute) StartAudioDevice();
+      if (!HostOptions.mute) StartAudioDevice(HostOptions.opl);
       period_ = HostOptions.fps > 0 ? 1000.0 / HostOptions.fps : 0;
       start_ = emscripten_get_now();
       StartWebConsole();

@@ -47,14 +47,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int16_t* WebRenderAudio(int frames) {
   return Block;
 }
 
-bool StartAudioDevice() {
+bool StartAudioDevice(OplEmulator emulator) {
   if (Open) return true;
   const int rate = JsAudioRate();
   if (rate <= 0) {
     std::fprintf(stderr, "No sound: the browser gives no audio. Running silently.\n");
     return false;
   }
-  OpenMusicPlayer(rate);
+  OpenMusicPlayer(rate, emulator);
   Open = true;
   JsConnectAudio();
   return true;
