@@ -38,6 +38,8 @@ CASES = [
     ("promo-banner", "promo", None, ["/#", "--max-frames", "5"], 0, []),
     ("reader-script-used-up", "reader", "70 tap A\n", ["--trace", "trace.txt"], 3, ["trace.txt"]),
     ("reader-bad-option", "reader", None, ["--frobnicate"], 2, []),
+    ("reader-missing-shot-dir", "reader", None, ["--shot-dir", "missing", "--shot", "5"], 2, []),
+    ("reader-dump-disk-full", "reader", None, ["--dump", "/dev/full", "--max-frames", "3"], 74, []),
 ]
 
 

@@ -204,7 +204,9 @@
         if (params.has('keys')) m.FS.writeFile('/keys.txt', params.get('keys'));
         const close = m.FS.close;
         m.FS.close = function (stream) {
-          const path = stream.path;
+          // The file's name now: the form writes under a temporary name and
+          // renames the file before closing it.
+          const path = stream.node ? m.FS.getPath(stream.node) : stream.path;
           const writing = (stream.flags & 3) !== 0;
           close.apply(this, arguments);
           if (writing && /\.APL$/i.test(path)) offerDownload(m.FS, path);
