@@ -215,7 +215,7 @@ def test_real_time(browser, server, native_dir, work, screenshot=None):
     browser.wait_for("valdoriel.ended", "the reader to end after Escape", 60)
     assert browser.evaluate("valdoriel.status") == 0
     width, height, pixels = canvas_pixels(browser)
-    assert (width, height) == (640, 400), "the end screen is not the text page"
+    assert (width, height) == (720, 400), "the end screen is not the text page"
     assert any(pixels[i] > 64 for i in range(0, len(pixels), 4)), "the end screen is blank"
     assert browser.evaluate("!document.getElementById('after').hidden")
     frames = browser.evaluate("valdoriel.frame")
@@ -242,7 +242,7 @@ def test_promo_closing(browser, server, native_dir, work):
     browser.tap("Escape", "Escape", 27)
     browser.wait_for("valdoriel.ended", "the promo to end after Escape", 60)
     width, height, pixels = canvas_pixels(browser)
-    assert (width, height) == (640, 400)
+    assert (width, height) == (720, 400)
     # The message fills the top two rows (32 pixel rows) and nothing else.
     lit = [y for y in range(height) if any(pixels[(y * width + x) * 4] > 64 for x in range(width))]
     assert lit and lit[0] < 16 and lit[-1] < 32, f"lit rows {lit[:3]}..{lit[-3:]}"
