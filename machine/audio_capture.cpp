@@ -1,5 +1,5 @@
 // The headless host's sound: the player renders in virtual time into a
-// 16-bit stereo WAV file. At clock `ticks` (1/70000 s) exactly
+// 16-bit stereo WAV file and to the video capture. At clock `ticks` (1/70000 s) exactly
 // floor(ticks * rate / 70000) frames have been written, so the same run
 // always gives the same file.
 #include <cerrno>
@@ -15,7 +15,9 @@ constexpr uint64_t kTicksPerSecond = 70000;
 constexpr int kBlockFrames = 1024;
 constexpr int kHeaderBytes = 44;
 
+bool Rendering = false;
 std::FILE* Wav = nullptr;
+AudioListener Listener = nullptr;
 uint64_t FramesWritten = 0;
 int16_t Block[kBlockFrames * 2];
 unsigned char Bytes[kBlockFrames * 4];
@@ -48,35 +50,45 @@ void WriteHeader(uint32_t dataBytes) {
 
 }  // namespace
 
-bool StartAudioCapture(const std::string& path, std::string& error) {
-  if (Wav != nullptr) return true;
-  Wav = std::fopen(path.c_str(), "wb");
-  if (Wav == nullptr) {
-    error = "--audio-out: cannot write " + path + ": " + std::strerror(errno);
-    return false;
+bool StartAudioCapture(const std::string& wavPath, std::string& error, AudioListener listener) {
+  if (Rendering) return true;
+  if (!wavPath.empty()) {
+    Wav = std::fopen(wavPath.c_str(), "wb");
+    if (Wav == nullptr) {
+      error = "--audio-out: cannot write " + wavPath + ": " + std::strerror(errno);
+      return false;
+    }
+    WriteHeader(0);  // the sizes are filled in when the capture ends
   }
-  WriteHeader(0);  // the sizes are filled in when the capture ends
+  Listener = listener;
+  Rendering = true;
   FramesWritten = 0;
   OpenMusicPlayer(kMusicRate);
   return true;
 }
 
 void AdvanceAudioCapture(uint64_t ticks) {
-  if (Wav == nullptr) return;
+  if (!Rendering) return;
   uint64_t target = ticks * kMusicRate / kTicksPerSecond;
   while (FramesWritten < target) {
     uint64_t left = target - FramesWritten;
     int frames = left < kBlockFrames ? static_cast<int>(left) : kBlockFrames;
     RenderMusic(Block, frames);
-    for (int i = 0; i < frames * 2; ++i) Put16(Bytes + 2 * i, static_cast<uint16_t>(Block[i]));
-    std::fwrite(Bytes, 4, static_cast<size_t>(frames), Wav);
+    if (Wav != nullptr) {
+      for (int i = 0; i < frames * 2; ++i) Put16(Bytes + 2 * i, static_cast<uint16_t>(Block[i]));
+      std::fwrite(Bytes, 4, static_cast<size_t>(frames), Wav);
+    }
+    if (Listener != nullptr) Listener(Block, frames);
     FramesWritten += static_cast<uint64_t>(frames);
   }
 }
 
-bool AudioCaptureOpen() { return Wav != nullptr; }
+bool AudioCaptureOpen() { return Rendering; }
 
 void FinishAudioCapture() {
+  if (!Rendering) return;
+  Rendering = false;
+  Listener = nullptr;
   if (Wav == nullptr) return;
   std::fseek(Wav, 0, SEEK_SET);
   WriteHeader(static_cast<uint32_t>(FramesWritten * 4));

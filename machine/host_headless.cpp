@@ -8,6 +8,7 @@
 #include "machine_state.h"
 #include "options.h"
 #include "recorder.h"
+#include "video_capture.h"
 
 namespace {
 
@@ -25,8 +26,10 @@ class HeadlessHost final : public Host {
       return false;
     script_.Load(std::move(events));
     if (!StartRecorder(info_, error)) return false;
-    if (!HostOptions.audioOutPath.empty() && !HostOptions.mute &&
-        !StartAudioCapture(HostOptions.audioOutPath, error))
+    if (!HostOptions.videoOutPath.empty() && !StartVideo(error)) return false;
+    const bool video = VideoCaptureOpen();
+    if ((!HostOptions.audioOutPath.empty() || video) && !HostOptions.mute &&
+        !StartAudioCapture(HostOptions.audioOutPath, error, video ? CaptureVideoAudio : nullptr))
       return false;
     script_.ApplyUntil(0);
     return true;
@@ -63,15 +66,32 @@ class HeadlessHost final : public Host {
     script_.ApplyUntil(clock_);
   }
 
-  void Finish(int status) override {
+  int Finish(int status) override {
+    if (!FinishVideoCapture(clock_)) status = kVideoWriteFailed;
     FinishRecorder(frames_, status);
     ShutdownAudio();
+    return status;
   }
 
  private:
+  // The video's frames up to `to` show the machine as it is now, before
+  // the clock moves on.
   void Advance(uint64_t to) {
+    AdvanceVideoCapture(to);
     clock_ = to;
-    if (!HostOptions.audioOutPath.empty()) AdvanceAudioCapture(clock_);
+    AdvanceAudioCapture(clock_);
+  }
+
+  bool StartVideo(std::string& error) {
+    VideoSettings settings;
+    settings.path = HostOptions.videoOutPath;
+    settings.width = HostOptions.videoWidth;
+    settings.height = HostOptions.videoHeight;
+    settings.fps = HostOptions.videoFps;
+    settings.squareAspect = HostOptions.squareAspect;
+    settings.withAudio = !HostOptions.mute;
+    settings.programName = info_.name;
+    return StartVideoCapture(settings, error);
   }
 
   // The program waits for input: move the clock on to the next event, or

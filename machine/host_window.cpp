@@ -207,7 +207,7 @@ class WindowHost final : public Host {
     }
   }
 
-  void Finish(int status) override {
+  int Finish(int status) override {
     if (recording_) FinishRecorder(frames_, status);
     recording_ = false;
     ShutdownAudio();
@@ -215,6 +215,7 @@ class WindowHost final : public Host {
         Machine.mode == kTextMode && !PageBlank())
       Hold();
     Close();
+    return status;
   }
 
  private:

@@ -136,7 +136,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   RunEndHooks();
   if (Machine.mode == kTextMode) PrintTextPage();
   try {
-    host->Finish(status);
+    status = host->Finish(status);
   } catch (const ProgramEnd&) {
     // closing the window while the final page is held ends nothing more
   }

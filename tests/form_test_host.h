@@ -45,7 +45,7 @@ class FormTestHost final : public Host {
     Machine.typeAheadCount = 1;
   }
   void Wait(uint16_t ms) override { waited += ms; }
-  void Finish(int) override {}
+  int Finish(int status) override { return status; }
 
   std::deque<KeyStroke> keys;
   std::deque<uint8_t> port;
