@@ -149,7 +149,7 @@ void OpenVideoEncoder() {
     v->color_primaries = AVCOL_PRI_BT709;
     v->color_trc = AVCOL_TRC_BT709;
     v->color_range = AVCOL_RANGE_MPEG;
-    av_opt_set(v->priv_data, "preset", "veryfast", 0);
+    av_opt_set(v->priv_data, "preset", "ultrafast", 0);
     av_opt_set(v->priv_data, "crf", "18", 0);
   } else {
     // Lossless RGB; every frame a key frame, so that a cut file plays to
