@@ -181,7 +181,11 @@ void OpenAudioEncoder() {
   a->sample_rate = E.mp4 ? kAacRate : E.settings.audioRate;
   a->sample_fmt = E.mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
   a->time_base = AVRational{1, a->sample_rate};
-  if (E.mp4) a->bit_rate = kAacBitRate;
+  if (E.mp4) {
+    a->bit_rate = kAacBitRate;
+    // A quarter of the default coder's time, for a song of FM voices.
+    av_opt_set(a->priv_data, "aac_coder", "fast", 0);
+  }
   if (E.format->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   const int result = avcodec_open2(a, codec, nullptr);
   if (result < 0) Fail("cannot open the audio encoder: " + ErrorText(result));
