@@ -3,6 +3,8 @@
 # and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
+# What building and testing need (debian-packages.txt, debian-test-packages.txt).
+tools/install-packages.sh debian-packages.txt debian-test-packages.txt
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

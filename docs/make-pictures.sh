@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Makes the README's pictures from a build in ./build: headless shots of
+# chosen frames, and the end screen from the window's own screenshot (F12)
+# on a private Xvfb. Needs ImageMagick (convert), Xvfb and xdotool.
+# Graphics frames become 800x600 with nearest-neighbour scaling: the 4:3
+# shape of the window, each pixel three rows high.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+docs=$PWD/docs
+reader=$PWD/build/reader/reader
+promo=$PWD/build/promo/promo
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+enlarge() { convert "$1" -filter point -resize 800x600\! "PNG8:$2"; }
+
+# The reader's first page with the fire well alight.
+"$reader" --headless --mute --max-frames 400 --shot 400 >/dev/null
+enlarge reader-000400.png "$docs/reader.png"
+
+# The promo near the end of a page, when the line below has fully faded in
+# and the texture is zoomed in far enough for its pattern to show.
+"$promo" --headless --mute --max-frames 1920 --shot 1920 >/dev/null
+enlarge promo-001920.png "$docs/promo.png"
+
+# The form half filled in; the run stops where the script runs out.
+cat >form.keys <<'KEYS'
+150 tap A
+200 type "Frostbyte"
++20 tap Enter
++10 type "Aino Lehto"
++20 tap Enter
++10 type "12.04.1981"
++20 tap Enter
++10 type "Harbour Road 7"
++20 tap Enter
++10 type "99120"
++20 tap Enter
++10 type "Harrowmere"
++20 tap Enter
+KEYS
+"$reader" --headless --mute --keys form.keys --shot 215 >/dev/null 2>&1 || true
+enlarge reader-000215.png "$docs/form.png"
+
+# The end screen as the window holds it, cropped to its rows.
+printf '100 down Escape\n+20 up Escape\n' >end.keys
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>display >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 50); do [ -s display ] && break; sleep 0.1; done
+DISPLAY=:$(cat display)
+export DISPLAY
+"$reader" --mute --keys end.keys >/dev/null 2>&1 &
+program=$!
+sleep 10
+xdotool search --sync --name '^reader$' windowfocus --sync key F12
+for _ in $(seq 50); do [ -s reader-screenshot-001.png ] && break; sleep 0.1; done
+xdotool key Escape
+wait "$program"
+kill "$server"
+convert reader-screenshot-001.png -crop 1280x480+0+0 +repage "PNG8:$docs/end-screen.png"
