@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "message_text.h"
-#include "video_capture.h"
+#include "video_container.h"
 
 Options HostOptions;
 

@@ -3,7 +3,6 @@
 #include "video_capture.h"
 
 #include <dlfcn.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include "audio_output.h"
 #include "machine_state.h"
 #include "program.h"
+#include "video_container.h"
 #include "video_encoder.h"
 #include "video_picture.h"
 
@@ -149,17 +149,6 @@ long long FileSize(const std::string& path) {
 }
 
 }  // namespace
-
-VideoContainer VideoContainerOf(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return VideoContainer::kUnknown;
-  const char* extension = path.c_str() + dot;
-  if (strcasecmp(extension, ".mp4") == 0) return VideoContainer::kMp4;
-  if (strcasecmp(extension, ".mkv") == 0) return VideoContainer::kMkv;
-  return VideoContainer::kUnknown;
-}
 
 bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
   Video = Capture{};

@@ -6,11 +6,6 @@
 #include <cstdint>
 #include <string>
 
-enum class VideoContainer { kUnknown, kMp4, kMkv };
-
-// From the file name's extension (either case).
-VideoContainer VideoContainerOf(const std::string& path);
-
 struct VideoSettings {
   std::string path;
   int width = 1440;
