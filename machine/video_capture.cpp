@@ -57,10 +57,16 @@ char ErrorLine[kErrorSize];
 const VideoEncoder* LoadEncoder(std::string& error) {
   static const VideoEncoder* encoder = nullptr;
   if (encoder != nullptr) return encoder;
-  void* module = dlopen(kVideoEncoderModule, RTLD_NOW | RTLD_LOCAL);
+  // By its full name: a run path would not reach a dlopen that a sanitizer
+  // intercepts.
+  void* module = dlopen(VIDEO_ENCODER_PATH, RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
-    error = std::string("--video-out: cannot load the video encoder: ") + dlerror();
-    return nullptr;
+    const std::string built = dlerror();
+    module = dlopen(kVideoEncoderModule, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      error = "--video-out: cannot load the video encoder: " + built;
+      return nullptr;
+    }
   }
   auto entry = reinterpret_cast<VideoEncoderEntry>(dlsym(module, kVideoEncoderEntry));
   if (entry == nullptr) {
