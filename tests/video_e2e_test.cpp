@@ -302,10 +302,12 @@ TEST(VideoCapture, LayoutKeepsTheFourThreeShape) {
   };
   for (const Case& c : cases) {
     VideoLayout layout = LayOutVideo(c.width, c.height, c.square);
-    EXPECT_EQ(layout.rect[0], c.x) << c.width << "x" << c.height;
-    EXPECT_EQ(layout.rect[1], c.y) << c.width << "x" << c.height;
-    EXPECT_EQ(layout.rect[2], c.w) << c.width << "x" << c.height;
-    EXPECT_EQ(layout.rect[3], c.h) << c.width << "x" << c.height;
+    int rect[4];
+    VideoPictureRect(layout, 320, 200, rect);
+    EXPECT_EQ(rect[0], c.x) << c.width << "x" << c.height;
+    EXPECT_EQ(rect[1], c.y) << c.width << "x" << c.height;
+    EXPECT_EQ(rect[2], c.w) << c.width << "x" << c.height;
+    EXPECT_EQ(rect[3], c.h) << c.width << "x" << c.height;
     EXPECT_EQ(layout.sampleAspect[0], c.sarW) << c.width << "x" << c.height;
     EXPECT_EQ(layout.sampleAspect[1], c.sarH) << c.width << "x" << c.height;
   }
