@@ -1,7 +1,7 @@
 // The headless host's sound: the player renders in virtual time into a
-// 16-bit stereo WAV file and to the video capture. At clock `ticks` (1/70000 s) exactly
-// floor(ticks * rate / 70000) frames have been written, so the same run
-// always gives the same file.
+// 16-bit stereo WAV file and to the video capture, the same samples for
+// both. At clock `ticks` (1/70000 s) exactly floor(ticks * rate / 70000)
+// frames have been rendered, so the same run always gives the same file.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
