@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "music_player.h"
-#include "../reader/song.h"
+#include "machine/music_player.h"
+#include "reader/song.h"
 
 namespace {
 

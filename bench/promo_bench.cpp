@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "backdrop.h"
-#include "host.h"
-#include "machine_state.h"
-#include "sine_table.h"
-#include "state.h"
-#include "texture.h"
+#include "machine/host.h"
+#include "machine/machine_state.h"
+#include "promo/backdrop.h"
+#include "promo/sine_table.h"
+#include "promo/state.h"
+#include "promo/texture.h"
 
 namespace {
 

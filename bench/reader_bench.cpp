@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "compose.h"
-#include "content.h"
-#include "effects.h"
-#include "reader_fixture.h"
-#include "outro.h"
-#include "text.h"
+#include "draw/content.h"
+#include "draw/text.h"
+#include "reader/compose.h"
+#include "reader/effects.h"
+#include "reader/outro.h"
+#include "tests/reader_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "window_picture.h"
+#include "machine/window_picture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "application_file.h"
+#include "form/application_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "form_state.h"
-#include "music.h"
-#include "program.h"
-#include "services.h"
+#include "form/form_state.h"
+#include "machine/music.h"
+#include "machine/program.h"
+#include "machine/services.h"
 
 namespace {
 

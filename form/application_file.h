@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "short_string.h"
+#include "form/short_string.h"
 
 // Line texts of the file.
 inline constexpr char kFileHeader[] = "YEZZZ, I Wanna Be A Member Of Valdoriel";

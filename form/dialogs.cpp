@@ -1,20 +1,18 @@
-#include "dialogs.h"
+#include "form/dialogs.h"
 
 #include <cstring>
 
-#include "content.h"
-#include "form_keys.h"
-#include "form_state.h"
-#include "services.h"
-#include "state.h"
-#include "text.h"
+#include "draw/buffers.h"
+#include "draw/status_bar.h"
+#include "draw/text.h"
+#include "form/form_keys.h"
+#include "form/form_state.h"
+#include "machine/services.h"
 
 namespace {
 
-constexpr uint8_t kFirstColourCode = 0xE0;
-constexpr int kRowBytes = 320;
-constexpr int kTextRowBytes = 8 * kRowBytes;  // one line of glyphs across the frame
-constexpr int kLogoBytesShown = 13800;        // rows 0 to 42 and 40 pixels of row 43
+constexpr int kTextRowBytes = RowStart(8);              // one line of glyphs across the frame
+constexpr int kLogoBytesShown = RowStart(43, 40);  // rows 0 to 42 and 40 pixels of row 43
 constexpr uint8_t kListPause = 100;
 
 constexpr char kTickHelp[] = "Tick one or more with <SPACE>, press <ENTER> when done.";
@@ -35,17 +33,6 @@ void DrawColoured(int16_t x, int16_t y, uint8_t colour, const char* text) {
   DrawColourLine(x, y, line.Data());
 }
 
-// The ramp from 50 at both edges to 130 in the middle above the status
-// bar, and the darker ramp from 0 to 80 behind it.
-void DrawStatusRamps() {
-  uint8_t* line = FrameBuffer + RowTable[191];
-  for (int x = 0; x < kRowBytes; ++x) {
-    const int ramp = x <= 160 ? x / 2 : (kRowBytes - x) / 2;
-    line[x] = static_cast<uint8_t>(50 + ramp);
-    for (int y = 192; y <= 199; ++y) FrameBuffer[RowTable[y] + x] = static_cast<uint8_t>(ramp);
-  }
-}
-
 void DrawTickItem(const TickItem& item, uint8_t colour, int16_t line) {
   DrawColoured(140, line, colour, item.name);
   ShortString mark;
@@ -56,12 +43,12 @@ void DrawTickItem(const TickItem& item, uint8_t colour, int16_t line) {
 }  // namespace
 
 void AddColoured(ShortString& line, uint8_t colour, const char* text) {
-  line.Append(static_cast<uint8_t>(kFirstColourCode + colour));
+  line.Append(ColourCode(colour));
   line.Append(text);
 }
 
 void AddColoured(ShortString& line, uint8_t colour, const ShortString& text) {
-  line.Append(static_cast<uint8_t>(kFirstColourCode + colour));
+  line.Append(ColourCode(colour));
   line.Append(text);
 }
 
@@ -80,10 +67,9 @@ void WaitForRelease(uint8_t scanCode) {
 
 void DrawFormBackdrop() {
   std::memset(FrameBuffer, 0, kFrameBytes);
-  DrawStatusRamps();
-  DrawColourLine(20, 192, StatusLine);
+  DrawStatusBar();
   // Takes colour 15, the colour the status line ends in.
-  DrawPlainText(250, 192, "Applying ...");
+  DrawPlainText(250, kStatusTextRow, "Applying ...");
   ShortString title;
   AddColoured(title, 3, "Valdoriel");
   AddColoured(title, 11, " Apply Form ");

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "short_string.h"
+#include "form/short_string.h"
 
 // Appends the colour code of `colour` (0 to 15), then `text`, to a ColourLine.
 void AddColoured(ShortString& line, uint8_t colour, const char* text);

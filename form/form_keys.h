@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "scan_codes.h"
+#include "machine/scan_codes.h"
 
 inline constexpr uint8_t kCharExtended = 0;
 inline constexpr uint8_t kCharBackspace = 8;

@@ -1,5 +1,6 @@
-#include "form_state.h"
+#include "form/form_state.h"
 
+uint8_t DoneFlag;
 uint8_t Cursor;
 uint8_t AbortRequested;
 TickItem TickList[kTickListSize + 1];

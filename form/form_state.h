@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "short_string.h"
+#include "form/short_string.h"
 
 inline constexpr int kFieldCount = 14;
 inline constexpr int kRequiredFieldCount = 8;
@@ -22,6 +22,8 @@ struct TickItem {
 
 // The current row of the field form or item of a tick list, from 1.
 extern uint8_t Cursor;
+// Set by Enter in a tick list: the list loop ends.
+extern uint8_t DoneFlag;
 // Set when the user confirmed an abort inside a text question or a list.
 extern uint8_t AbortRequested;
 // The list on screen, items 1 to 8 (entry 0 unused).

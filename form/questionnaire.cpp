@@ -1,13 +1,13 @@
-#include "questionnaire.h"
+#include "form/questionnaire.h"
 
-#include "application_file.h"
-#include "dialogs.h"
-#include "form_keys.h"
-#include "form_state.h"
-#include "home_board.h"
-#include "services.h"
-#include "state.h"
-#include "text.h"
+#include "draw/buffers.h"
+#include "draw/text.h"
+#include "form/application_file.h"
+#include "form/dialogs.h"
+#include "form/form_keys.h"
+#include "form/form_state.h"
+#include "machine/services.h"
+#include "settings/home_board.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio.h"
-#include "audio_output.h"
+#include "machine/audio.h"
+#include "machine/audio_output.h"
 
 namespace {
 

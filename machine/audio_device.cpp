@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "audio.h"
-#include "audio_output.h"
+#include "machine/audio.h"
+#include "machine/audio_output.h"
 
 namespace {
 

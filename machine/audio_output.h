@@ -2,7 +2,7 @@
 // capture of the headless one. Internal to the machine's music.
 #pragma once
 
-#include "music_player.h"
+#include "machine/music_player.h"
 
 // The renderer's rate: the OPL chip's own, so the capture needs no
 // resampling.

@@ -1,14 +1,14 @@
-#include "host_headless.h"
+#include "machine/host_headless.h"
 
 #include <cstdio>
 
-#include "audio.h"
-#include "host_support.h"
-#include "key_script.h"
-#include "machine_state.h"
-#include "options.h"
-#include "recorder.h"
-#include "video_capture.h"
+#include "machine/audio.h"
+#include "machine/host_support.h"
+#include "machine/key_script.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/recorder.h"
+#include "machine/video_capture.h"
 
 namespace {
 
@@ -18,14 +18,11 @@ constexpr int kIdlePolls = 8;
 
 class HeadlessHost final : public Host {
  public:
-  explicit HeadlessHost(const ProgramInfo& info) : info_(info) {}
+  HeadlessHost(const ProgramInfo& info, std::vector<ScriptEvent> script) : info_(info) {
+    script_.Load(std::move(script));
+  }
 
   bool Start(std::string& error) {
-    std::vector<ScriptEvent> events;
-    if (!HostOptions.keysPath.empty() && !LoadKeyScript(HostOptions.keysPath, events, error))
-      return false;
-    script_.Load(std::move(events));
-    if (!StartRecorder(info_, error)) return false;
     if (!HostOptions.videoOutPath.empty() && !StartVideo(error)) return false;
     const bool video = VideoCaptureOpen();
     if ((!HostOptions.audioOutPath.empty() || video) && !HostOptions.mute &&
@@ -115,8 +112,9 @@ class HeadlessHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateHeadlessHost(const ProgramInfo& info, std::string& error) {
-  auto host = std::make_unique<HeadlessHost>(info);
+std::unique_ptr<Host> CreateHeadlessHost(const ProgramInfo& info, std::vector<ScriptEvent> script,
+                                         std::string& error) {
+  auto host = std::make_unique<HeadlessHost>(info, std::move(script));
   if (!host->Start(error)) return nullptr;
   return host;
 }

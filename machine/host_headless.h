@@ -4,9 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "host.h"
-#include "program.h"
+#include <vector>
 
-// Reads the key script and opens the trace; on a failure returns nullptr
-// with one line in `error`.
-std::unique_ptr<Host> CreateHeadlessHost(const ProgramInfo& info, std::string& error);
+#include "machine/host.h"
+#include "machine/key_script.h"
+#include "machine/program.h"
+
+// Takes the parsed key script (the recorder is already started) and opens
+// the WAV file if asked; on a failure returns nullptr with one line in
+// `error`.
+std::unique_ptr<Host> CreateHeadlessHost(const ProgramInfo& info, std::vector<ScriptEvent> script,
+                                         std::string& error);

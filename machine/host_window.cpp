@@ -8,7 +8,7 @@
 //
 // A --keys script applies its events by real elapsed time since the window
 // opened (one frame time is 1/70 s, as in the headless host).
-#include "host_window.h"
+#include "machine/host_window.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -21,17 +21,17 @@
 #include <thread>
 #include <vector>
 
-#include "audio.h"
-#include "host_support.h"
-#include "key_script.h"
-#include "machine_state.h"
-#include "options.h"
-#include "png_writer.h"
-#include "recorder.h"
-#include "services.h"
-#include "window_keys.h"
-#include "window_picture.h"
-#include "window_views.h"
+#include "machine/audio.h"
+#include "machine/host_support.h"
+#include "machine/key_script.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/png_writer.h"
+#include "machine/recorder.h"
+#include "machine/services.h"
+#include "machine/window_keys.h"
+#include "machine/window_picture.h"
+#include "machine/window_views.h"
 
 namespace {
 
@@ -49,21 +49,15 @@ uint8_t ScreenshotPixels[kScreenshotBytes];
 
 class WindowHost final : public Host {
  public:
-  explicit WindowHost(const ProgramInfo& info) : info_(info) {}
+  WindowHost(const ProgramInfo& info, std::vector<ScriptEvent> script) : info_(info) {
+    scripted_ = !HostOptions.keysPath.empty();
+    script_.Load(std::move(script));
+    recording_ = !HostOptions.tracePath.empty() || !HostOptions.shotList.empty() ||
+                 !HostOptions.dumpPath.empty();
+  }
   ~WindowHost() override { Close(); }
 
   bool Open(std::string& error) {
-    if (!HostOptions.keysPath.empty()) {
-      std::vector<ScriptEvent> events;
-      if (!LoadKeyScript(HostOptions.keysPath, events, error)) return false;
-      script_.Load(std::move(events));
-      scripted_ = true;
-    }
-    if (!HostOptions.tracePath.empty() || !HostOptions.shotList.empty() ||
-        !HostOptions.dumpPath.empty()) {
-      if (!StartRecorder(info_, error)) return false;
-      recording_ = true;
-    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C is the program's to handle
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");        // paced by our own timer
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -513,8 +507,9 @@ class WindowHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::string& error) {
-  auto host = std::make_unique<WindowHost>(info);
+std::unique_ptr<Host> CreateWindowHost(const ProgramInfo& info, std::vector<ScriptEvent> script,
+                                       std::string& error) {
+  auto host = std::make_unique<WindowHost>(info, std::move(script));
   if (!host->Open(error)) return nullptr;
   return host;
 }

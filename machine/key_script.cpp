@@ -1,13 +1,13 @@
-#include "key_script.h"
+#include "machine/key_script.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "key_names.h"
-#include "machine_state.h"
-#include "message_text.h"
+#include "machine/key_names.h"
+#include "machine/machine_state.h"
+#include "machine/message_text.h"
 
 namespace {
 
@@ -149,30 +149,13 @@ bool ParseKeyScript(std::istream& in, const std::string& name, std::vector<Scrip
 }
 
 bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
-  // The command line checks the script before any host exists; the host
-  // then gets the same events without reading the file (or stdin) again.
-  static std::string loadedPath;
-  static std::vector<ScriptEvent> loaded;
-  if (!loadedPath.empty() && path == loadedPath) {
-    events = loaded;
-    return true;
+  if (path == "-") return ParseKeyScript(std::cin, "<stdin>", events, error);
+  std::ifstream file(path);
+  if (!file) {
+    error = "cannot read key script " + Printable(path);
+    return false;
   }
-  bool ok;
-  if (path == "-") {
-    ok = ParseKeyScript(std::cin, "<stdin>", events, error);
-  } else {
-    std::ifstream file(path);
-    if (!file) {
-      error = "cannot read key script " + Printable(path);
-      return false;
-    }
-    ok = ParseKeyScript(file, path, events, error);
-  }
-  if (ok) {
-    loadedPath = path;
-    loaded = events;
-  }
-  return ok;
+  return ParseKeyScript(file, path, events, error);
 }
 
 void ScriptPlayer::Load(std::vector<ScriptEvent> events) {

@@ -1,4 +1,4 @@
-#include "machine_state.h"
+#include "machine/machine_state.h"
 
 #include <cstring>
 
@@ -41,7 +41,7 @@ void KeyMake(uint8_t scanCode, bool hasKeystroke, uint8_t character) {
   if (scanCode == 0) return;  // the keyboard sends 0 only on an internal error
   Machine.port = scanCode;
   if (hasKeystroke && Machine.typeAheadCount < kTypeAheadSize) {
-    Machine.typeAhead[Machine.typeAheadCount++] = KeyStroke{character, scanCode};
+    Machine.typeAhead[Machine.typeAheadCount++] = KeyStroke{character};
   }
 }
 

@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
-#include "services.h"
+#include "machine/display.h"
 
 inline constexpr int kTypeAheadSize = 15;
 
 struct KeyStroke {
   uint8_t character;
-  uint8_t scanCode;
 };
 
 struct MachineState {

@@ -1,9 +1,9 @@
 // The four music operations. They only post to the player, under the audio
 // lock when a device plays it; without a sound card they do nothing.
-#include "music.h"
+#include "machine/music.h"
 
-#include "audio.h"
-#include "audio_output.h"
+#include "machine/audio.h"
+#include "machine/audio_output.h"
 
 namespace {
 

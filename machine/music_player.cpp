@@ -1,4 +1,4 @@
-#include "music_player.h"
+#include "machine/music_player.h"
 
 #include <adplug/hsc.h>
 #include <adplug/nemuopl.h>

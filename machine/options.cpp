@@ -1,12 +1,12 @@
-#include "options.h"
+#include "machine/options.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "message_text.h"
-#include "video_container.h"
+#include "machine/message_text.h"
+#include "machine/video_container.h"
 
 Options HostOptions;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "machine/program.h"
 
 struct Options {
   bool headless = false;

@@ -1,10 +1,10 @@
-#include "png_writer.h"
+#include "machine/png_writer.h"
 
 #include <png.h>
 
 #include <cstdio>
 
-#include "machine_state.h"
+#include "machine/machine_state.h"
 
 namespace {
 

@@ -10,6 +10,11 @@ struct ProgramFlag {
   bool* target;
 };
 
+// The program's state after each presented frame, for the trace: write
+// "name=value" fields separated by spaces into `out` (no leading space),
+// return the length written.
+using TraceStateWriter = int (*)(char* out, int capacity);
+
 struct ProgramInfo {
   const char* name;                // "reader": shots are named reader-000012.png
   const ProgramFlag* flags;        // program-specific flags, ended by {nullptr}
@@ -18,6 +23,7 @@ struct ProgramInfo {
   // Returns -1 to go on, or an exit status to end with at once.
   int (*beforeHost)(int positionalCount, char** positional);
   int (*run)();                    // the program itself; returns its status
+  TraceStateWriter traceState;     // its fields in each trace line (may be null)
 };
 
 // Parses the command line, builds the host, runs the program and returns
@@ -30,9 +36,3 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info);
 // Called once when the program ends, however it ends (the form closes its
 // file here). At most a few.
 void AtProgramEnd(void (*hook)());
-
-// The program's state after each presented frame, for the trace: write
-// "name=value" fields separated by spaces into `out` (no leading space),
-// return the length written.
-using TraceStateWriter = int (*)(char* out, int capacity);
-void SetTraceState(TraceStateWriter writer);

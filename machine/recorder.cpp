@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "machine/recorder.h"
 
 #include <zlib.h>
 
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "machine_state.h"
-#include "options.h"
-#include "png_writer.h"
-#include "text_render.h"
+#include "machine/cp437.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/png_writer.h"
+#include "machine/text_render.h"
 
 namespace {
 
-TraceStateWriter traceState = nullptr;
 FILE* traceFile = nullptr;
 const ProgramInfo* program = nullptr;
 bool shotAll = false;
@@ -133,8 +133,6 @@ void WriteDump(long frames, int status) {
 
 }  // namespace
 
-void SetTraceState(TraceStateWriter writer) { traceState = writer; }
-
 bool StartRecorder(const ProgramInfo& info, std::string& error) {
   program = &info;
   shotAll = false;
@@ -155,7 +153,7 @@ bool StartRecorder(const ProgramInfo& info, std::string& error) {
 void RecordFrame(long frame) {
   if (traceFile != nullptr) {
     char state[512] = "";
-    if (traceState != nullptr) traceState(state, sizeof state);
+    if (program->traceState != nullptr) program->traceState(state, sizeof state);
     std::fprintf(traceFile, "frame=%ld mode=%s%s%s screen=%08x palette=%08x\n", frame,
                  Machine.mode == kTextMode ? "3" : "13h", state[0] ? " " : "", state,
                  Crc(ScreenMemory, kScreenBytes), Crc(Machine.palette, 768));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "program.h"
+#include "machine/program.h"
 
 // Opens the trace and reads the shot list (HostOptions). On a failure
 // returns false with one line in `error`.

@@ -1,19 +1,18 @@
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
-#include "host.h"
-#include "host_headless.h"
-#include "host_support.h"
-#include "host_window.h"
-#include "key_script.h"
-#include "machine_state.h"
-#include "options.h"
-#include "program.h"
-#include "recorder.h"
-#include "text_render.h"
+#include "machine/ansi_text.h"
+#include "machine/display.h"
+#include "machine/host.h"
+#include "machine/host_headless.h"
+#include "machine/host_support.h"
+#include "machine/host_window.h"
+#include "machine/key_script.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/program.h"
+#include "machine/recorder.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ void PrintTextPage() {
   int last = kTextRows - 1;
   while (first <= last && RowIsBlank(first)) ++first;
   while (last >= first && RowIsBlank(last)) --last;
-  bool colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+  const AnsiText out = StartAnsiText(kAnsiColour);
   for (int row = first; row <= last; ++row) {
     int end = kTextColumns;
     while (end > 0 && (Machine.textPage[(row * kTextColumns + end - 1) * 2] == ' ' ||
@@ -64,13 +63,13 @@ void PrintTextPage() {
     for (int column = 0; column < end; ++column) {
       const uint8_t* cell = &Machine.textPage[(row * kTextColumns + column) * 2];
       int attribute = cell[1] & 15;
-      if (colour && attribute != current) {
-        std::printf("\x1b[%dm", kAnsiColour[attribute]);
+      if (out.colour && attribute != current) {
+        AnsiColour(out, attribute);
         current = attribute;
       }
-      std::fputs(Cp437ToUtf8(cell[0]), stdout);
+      AnsiCharacter(cell[0]);
     }
-    std::fputs(colour && current >= 0 ? "\x1b[0m\n" : "\n", stdout);
+    AnsiLineEnd(out, current >= 0);
   }
   std::fflush(stdout);
 }
@@ -117,8 +116,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return 2;
   }
-  std::unique_ptr<Host> host = HostOptions.headless ? CreateHeadlessHost(info, error)
-                                                    : CreateWindowHost(info, error);
+  // The host takes the parsed script; the recorder stays started.
+  std::unique_ptr<Host> host = HostOptions.headless
+                                   ? CreateHeadlessHost(info, std::move(events), error)
+                                   : CreateWindowHost(info, std::move(events), error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return HostOptions.headless ? 2 : 1;  // the headless host fails only on its WAV file

@@ -1,12 +1,12 @@
-#include "services.h"
+#include "machine/services.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "host.h"
-#include "machine_state.h"
-#include "options.h"
-#include "rom_font.h"
+#include "machine/host.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/rom_font.h"
 
 Host* ActiveHost = nullptr;
 

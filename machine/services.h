@@ -6,15 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr uint8_t kGraphicsMode = 0x13;
-inline constexpr uint8_t kTextMode = 0x03;
-inline constexpr int kScreenBytes = 64000;
-inline constexpr int kTextRows = 25;
-inline constexpr int kTextColumns = 80;
-
-// The shown 320x200 picture, readable and writable byte by byte. Writes
-// become visible at the next present, palette change or wait.
-extern uint8_t ScreenMemory[kScreenBytes];
+#include "machine/display.h"
 
 // mode 0x13 clears ScreenMemory; mode 3 clears the text page, homes the
 // cursor and loads the standard text palette.

@@ -1,9 +1,9 @@
 // The text page drawn the way the VGA draws mode 3: an 8x16 glyph per cell,
 // foreground and background through the palette, the underline cursor.
-#include "text_render.h"
+#include "machine/text_render.h"
 
-#include "cp437_font_data.h"
-#include "machine_state.h"
+#include "machine/cp437_font_data.h"
+#include "machine/machine_state.h"
 
 namespace {
 
@@ -51,4 +51,3 @@ void RenderTextPage(uint8_t* rgb, bool cursorVisible) {
   }
 }
 
-const char* Cp437ToUtf8(uint8_t character) { return kCp437Utf8[character]; }

@@ -1,4 +1,4 @@
-// The 80x25 text page as pixels and as Unicode text.
+// The 80x25 text page as pixels.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,3 @@ void RenderTextPage(uint8_t* rgb, bool cursorVisible);
 // palette change needs no new rendering.
 void RenderTextIndices(uint8_t* indices, bool cursorVisible);
 
-// The UTF-8 form of a code page 437 character (NUL-terminated).
-const char* Cp437ToUtf8(uint8_t character);

@@ -1,6 +1,6 @@
 // The video capture's clock and picture: which machine state each video
 // frame shows, drawn by the window's scaler into the encoder module's frame.
-#include "video_capture.h"
+#include "machine/video_capture.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio_output.h"
-#include "machine_state.h"
-#include "program.h"
-#include "video_container.h"
-#include "video_encoder.h"
-#include "video_picture.h"
+#include "machine/audio_output.h"
+#include "machine/machine_state.h"
+#include "machine/program.h"
+#include "machine/video_container.h"
+#include "machine/video_encoder.h"
+#include "machine/video_picture.h"
 
 namespace {
 

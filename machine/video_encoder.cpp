@@ -1,7 +1,7 @@
 // The video encoder module on FFmpeg's libraries: H.264 (libx264) + AAC in
 // MP4, or FFV1 + FLAC in Matroska. Frames are encoded as they come, so
 // nothing but the encoders' own windows is held.
-#include "video_encoder.h"
+#include "machine/video_encoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,12 +1,12 @@
 // The one place the video calls the window's picture code.
-#include "video_picture.h"
+#include "machine/video_picture.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "machine_state.h"
-#include "text_render.h"
-#include "window_picture.h"
+#include "machine/machine_state.h"
+#include "machine/text_render.h"
+#include "machine/window_picture.h"
 
 namespace {
 

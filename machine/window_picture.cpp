@@ -1,13 +1,13 @@
 // Fitting, scaling and composing the window's picture.
-#include "window_picture.h"
+#include "machine/window_picture.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "machine_state.h"
-#include "options.h"
-#include "services.h"
-#include "text_render.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/services.h"
+#include "machine/text_render.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The renderer path and the processor path of the window's drawing.
-#include "window_views.h"
+#include "machine/window_views.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
 
-#include "machine_state.h"
-#include "options.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
 
 void ColourTable::SetLayout(int redShift, int greenShift, int blueShift, uint32_t alpha) {
   redShift_ = redShift;

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "services.h"
-#include "text_render.h"
-#include "window_picture.h"
+#include "machine/services.h"
+#include "machine/text_render.h"
+#include "machine/window_picture.h"
 
 // The palette as pixels of one layout, built again only when it changed.
 class ColourTable {

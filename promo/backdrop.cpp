@@ -1,9 +1,9 @@
-#include "backdrop.h"
+#include "promo/backdrop.h"
 
-#include "content.h"
-#include "services.h"
-#include "sine_table.h"
-#include "state.h"
+#include "machine/services.h"
+#include "promo/content.h"
+#include "promo/sine_table.h"
+#include "promo/state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "banner.h"
+#include "promo/banner.h"
 
 #include <cstdio>
 #include <cstring>

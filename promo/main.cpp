@@ -1,12 +1,14 @@
-#include "banner.h"
-#include "program.h"
-#include "run_promo.h"
+#include "machine/program.h"
+#include "promo/banner.h"
+#include "promo/run_promo.h"
+#include "promo/trace_fields.h"
 
 namespace {
 
 const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
-const ProgramInfo kPromo = {"promo", kNoFlags, true, CheckBannerRequest, RunPromo};
+const ProgramInfo kPromo = {"promo", kNoFlags, true, CheckBannerRequest, RunPromo,
+                            WritePromoTraceFields};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-#include "palette.h"
+#include "promo/palette.h"
 
-#include "services.h"
+#include "machine/services.h"
 
 void SetUpPalette() {
   uint8_t greys[129 * 3];

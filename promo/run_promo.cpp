@@ -1,21 +1,21 @@
-#include "run_promo.h"
+#include "promo/run_promo.h"
 
 #include <cstdio>
 
-#include "backdrop.h"
-#include "content.h"
-#include "home_board.h"
-#include "music.h"
-#include "palette.h"
-#include "program.h"
-#include "scan_codes.h"
-#include "services.h"
-#include "sine_table.h"
-#include "song.h"
-#include "state.h"
-#include "text_pages.h"
-#include "texture.h"
-#include "trace_fields.h"
+#include "machine/music.h"
+#include "machine/program.h"
+#include "machine/scan_codes.h"
+#include "machine/services.h"
+#include "promo/backdrop.h"
+#include "promo/content.h"
+#include "promo/palette.h"
+#include "promo/sine_table.h"
+#include "promo/song.h"
+#include "promo/state.h"
+#include "promo/text_pages.h"
+#include "promo/texture.h"
+#include "promo/trace_fields.h"
+#include "settings/home_board.h"
 
 const char kClosingLine[] =
     " = Intro Coded By Quill Morrow/Vdl           Special Optimized By KeVaNo/Vdl =";
@@ -76,7 +76,6 @@ int RunPromo() {
   Zoom = 127;
   ZoomStep = -1;
   OverlayMovingDown = true;
-  SetTraceState(WritePromoTraceFields);
   if (DetectSoundCard() != kNoSoundCard) StartSong(PromoSong, sizeof PromoSong);
 
   for (;;) {

@@ -1,4 +1,4 @@
-#include "sine_table.h"
+#include "promo/sine_table.h"
 
 #include <cmath>
 #include <numbers>

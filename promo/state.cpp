@@ -1,4 +1,4 @@
-#include "state.h"
+#include "promo/state.h"
 
 uint8_t Texture[kTextureBytes];
 uint8_t* BackdropBuffer;

@@ -1,6 +1,6 @@
-#include "text_pages.h"
+#include "promo/text_pages.h"
 
-#include "services.h"
+#include "machine/services.h"
 
 void RecolourBand(uint8_t wipe, uint8_t keep) {
   for (int offset = kBandStart; offset < kBandEnd; ++offset) {

@@ -1,7 +1,7 @@
-#include "texture.h"
+#include "promo/texture.h"
 
-#include "services.h"
-#include "state.h"
+#include "machine/services.h"
+#include "promo/state.h"
 
 void FillTexture() {
   for (int x = 0; x < 32; ++x)

@@ -1,8 +1,8 @@
-#include "trace_fields.h"
+#include "promo/trace_fields.h"
 
 #include <cstdio>
 
-#include "state.h"
+#include "promo/state.h"
 
 int WritePromoTraceFields(char* out, int capacity) {
   int written = std::snprintf(

@@ -1,33 +1,31 @@
-#include "compose.h"
+#include "reader/compose.h"
 
 #include <cstring>
 
-#include "content.h"
-#include "effects.h"
-#include "state.h"
-#include "text.h"
+#include "draw/buffers.h"
+#include "draw/content.h"
+#include "draw/status_bar.h"
+#include "draw/text.h"
+#include "reader/effects.h"
+#include "reader/state.h"
 
 namespace {
 
-// Rows 191 to 199 of the status bar: the ramps towards the middle.
-struct StatusRamps {
-  uint8_t line[320];        // row 191: 50 at the edges, 130 in the middle
-  uint8_t background[320];  // rows 192 to 199: 0 at the edges, 80 in the middle
-  StatusRamps() {
-    for (int x = 0; x < 320; ++x) {
-      int v = x <= 160 ? x / 2 : (320 - x) / 2;
-      line[x] = static_cast<uint8_t>(v + 50);
-      background[x] = static_cast<uint8_t>(v);
-    }
-  }
-};
-const StatusRamps kRamps;
+// The frame from the top: the logo over rows 0 to 50, the info text in 23
+// slots of 8 rows, the fire's rows 0 to 87 behind the text from row 103 to
+// the status bar, and the status bar on rows 191 to 199.
+// Everything above the fire's third row is cleared before the text goes on.
+constexpr int kClearedRows = kFireTopRow + 2;
+// After the logo: rows 0 to 5 and the first 220 pixels of row 6 cleared.
+constexpr int16_t kLogoRows = 50;
+constexpr int kLogoCutBytes = RowStart(6, 220);
+// The progress box: columns 249 to 300 of rows 192 to 198.
+constexpr int kBoxLeft = 249;
+constexpr int kBoxRight = 300;
+constexpr int kBoxTop = kStatusTextRow;
+constexpr int kBoxBottom = kBoxTop + 6;
 
-void DrawStatusBar() {
-  std::memcpy(FrameBuffer + RowTable[191], kRamps.line, 320);
-  for (int y = 192; y <= 199; ++y) std::memcpy(FrameBuffer + RowTable[y], kRamps.background, 320);
-  DrawColourLine(20, 192, StatusLine);
-
+void DrawProgress() {
   int percent = TopLine * 100 / 189;
   uint8_t figure[8];
   uint8_t digits[3];
@@ -37,22 +35,22 @@ void DrawStatusBar() {
     percent /= 10;
   } while (percent != 0);
   figure[0] = static_cast<uint8_t>(d + 3);
-  figure[1] = 0xE0 + 15;
+  figure[1] = ColourCode(15);
   for (int i = 0; i < d; ++i) figure[2 + i] = digits[d - 1 - i];
-  figure[2 + d] = 0xE0 + 3;
+  figure[2 + d] = ColourCode(3);
   figure[3 + d] = '%';
-  DrawColourLine(static_cast<int16_t>(313 - 4 * d), 192, figure);
+  DrawColourLine(static_cast<int16_t>(313 - 4 * d), kStatusTextRow, figure);
 
   int filled = (TopLine * 100 / 189) / 2;
-  for (int y = 193; y <= 197; ++y) {
+  for (int y = kBoxTop + 1; y < kBoxBottom; ++y) {
     uint8_t* row = FrameBuffer + RowTable[y];
-    row[249] = 241;
-    row[300] = 241;
-    std::memset(row + 250, (y - 193) * 4, 50);
-    std::memset(row + 250, (y - 193) * 4 + 100, static_cast<size_t>(filled));
+    row[kBoxLeft] = 241;
+    row[kBoxRight] = 241;
+    std::memset(row + kBoxLeft + 1, (y - kBoxTop - 1) * 4, kBoxRight - kBoxLeft - 1);
+    std::memset(row + kBoxLeft + 1, (y - kBoxTop - 1) * 4 + 100, static_cast<size_t>(filled));
   }
-  std::memset(FrameBuffer + RowTable[192] + 249, 241, 52);
-  std::memset(FrameBuffer + RowTable[198] + 249, 241, 52);
+  std::memset(FrameBuffer + RowTable[kBoxTop] + kBoxLeft, 241, kBoxRight - kBoxLeft + 1);
+  std::memset(FrameBuffer + RowTable[kBoxBottom] + kBoxLeft, 241, kBoxRight - kBoxLeft + 1);
 }
 
 }  // namespace
@@ -86,10 +84,10 @@ void DrawZoomedLogo(int16_t sourceWidth, int16_t sourceHeight, int16_t x0, int16
 void ComposeFrame() {
   if (++FireTick == 3) {
     FireTick = 0;
-    FireStep(true, 28486);
+    FireStep(true, kFireSeedStart);
   }
-  std::memcpy(FrameBuffer + 32960, FireBuffer, 28160);
-  std::memset(FrameBuffer, 0, 33600);
+  std::memcpy(FrameBuffer + RowStart(kFireTopRow), FireBuffer, RowStart(kFireRowsShown));
+  std::memset(FrameBuffer, 0, RowStart(kClearedRows));
 
   for (int slot = 1; slot <= 23; ++slot) {
     int n = slot + TopLine;
@@ -98,9 +96,10 @@ void ComposeFrame() {
     if (line[0] != 0) DrawColourLine(0, static_cast<int16_t>(8 * slot - FineOffset + 5), line);
   }
   DrawStatusBar();
+  DrawProgress();
 
   auto inset = static_cast<int16_t>(LogoInset);
-  DrawZoomedLogo(320, 50, inset, inset, static_cast<int16_t>(320 - inset),
-                 static_cast<int16_t>(50 - inset));
-  std::memset(FrameBuffer, 0, 2140);
+  DrawZoomedLogo(kRowBytes, kLogoRows, inset, inset, static_cast<int16_t>(kRowBytes - inset),
+                 static_cast<int16_t>(kLogoRows - inset));
+  std::memset(FrameBuffer, 0, kLogoCutBytes);
 }

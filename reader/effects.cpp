@@ -1,12 +1,11 @@
-#include "effects.h"
+#include "reader/effects.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "compose.h"
-#include "services.h"
-#include "state.h"
+#include "machine/services.h"
+#include "reader/state.h"
 
 namespace {
 
@@ -37,7 +36,14 @@ inline void CoolRun(uint8_t* cell, int first, int last) {
   for (; q <= last; ++q) cell[q] = Cool(cell[q + 319], cell[q + 320], cell[q + 321], cell[q]);
 }
 
-// Cells at offset 28800 and beyond read as 0.
+// The seeded cells: the last cell of the second-to-last row and the first
+// 319 of the last row.
+constexpr int kSeedFirst = RowStart(kFireRows - 1) - 1;
+constexpr int kSeedLast = RowStart(kFireRows - 1, kRowBytes - 2);
+// One pass cools at most this many cells.
+constexpr int kCellsPerPass = RowStart(80);
+
+// Cells at offset kFireBytes and beyond read as 0.
 inline unsigned CellOrZero(int offset) { return offset < kFireBytes ? FireBuffer[offset] : 0u; }
 
 }  // namespace
@@ -45,15 +51,14 @@ inline unsigned CellOrZero(int offset) { return offset < kFireBytes ? FireBuffer
 void FireStep(bool seed, uint16_t start) {
   uint8_t* cell = FireBuffer;
   if (seed) {
-    // The last cell of row 88 and the first 319 of row 89.
-    for (int p = 28479; p <= 28798; ++p)
+    for (int p = kSeedFirst; p <= kSeedLast; ++p)
       if (Random(4) == 1) cell[p] = static_cast<uint8_t>(225 * Random(3));
   }
   int p = start;
-  int end = start - 25599;
+  int end = start - (kCellsPerPass - 1);
   if (end < 0) end = 0;
   // Near the bottom the cells below the buffer read as 0.
-  for (; p >= end && p > 28478; --p)
+  for (; p >= end && p >= kSeedFirst; --p)
     if (p < kFireBytes)
       cell[p] = Cool(CellOrZero(p + 319), CellOrZero(p + 320), CellOrZero(p + 321), cell[p]);
   // The pass runs from high offsets to low ones, in place: each cell takes
@@ -61,7 +66,7 @@ void FireStep(bool seed, uint16_t start) {
   // another cell of the same row (its left neighbour wraps to column 319),
   // so columns 1 to 319 of a row are independent of each other.
   while (p >= end) {
-    int rowStart = p - p % 320;
+    int rowStart = p - p % kRowBytes;
     int low = rowStart > end ? rowStart : end;
     CoolRun(cell, low == rowStart ? low + 1 : low, p);
     if (low == rowStart)
@@ -96,12 +101,3 @@ void ScalePalette(uint8_t factor) {
   }
 }
 
-void IntroFadeIn() {
-  for (int step = 0; step <= 63; ++step) {
-    ScalePalette(static_cast<uint8_t>(step));
-    StepLogoPulse();
-    ComposeFrame();
-    PresentFrame(FrameBuffer, kFrameBytes);
-    FlushKeyboardBuffer();
-  }
-}

@@ -1,10 +1,10 @@
-#include "frame_step.h"
+#include "reader/frame_step.h"
 
-#include "compose.h"
 #include "form/questionnaire.h"
-#include "scan_codes.h"
-#include "services.h"
-#include "state.h"
+#include "machine/scan_codes.h"
+#include "machine/services.h"
+#include "reader/compose.h"
+#include "reader/state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "info_text.h"
-#include "program.h"
-#include "run_reader.h"
+#include "machine/program.h"
+#include "reader/info_text.h"
+#include "reader/run_reader.h"
 
 namespace {
 
@@ -17,14 +17,9 @@ int BeforeHost(int, char**) {
   return 0;
 }
 
-int Run() {
-  SetTraceState(WriteReaderTrace);
-  return RunReader();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramInfo info{"reader", kFlags, false, BeforeHost, Run};
+  const ProgramInfo info{"reader", kFlags, false, BeforeHost, RunReader, WriteReaderTrace};
   return RunProgram(argc, argv, info);
 }

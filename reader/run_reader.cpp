@@ -1,21 +1,30 @@
-#include "run_reader.h"
+#include "reader/run_reader.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "compose.h"
-#include "content.h"
-#include "effects.h"
-#include "frame_step.h"
-#include "music.h"
-#include "outro.h"
-#include "scan_codes.h"
-#include "services.h"
-#include "song.h"
-#include "state.h"
-#include "text.h"
+#include "draw/buffers.h"
+#include "draw/content.h"
+#include "draw/text.h"
+#include "machine/music.h"
+#include "machine/scan_codes.h"
+#include "machine/services.h"
+#include "reader/effects.h"
+#include "reader/frame_step.h"
+#include "reader/intro.h"
+#include "reader/outro.h"
+#include "reader/song.h"
+#include "reader/state.h"
 
 namespace {
+
+// The lettering goes in at row 10 of the logo area; one fire pass from
+// row 42, column 266, over the first 65 rows drags it into flame tails,
+// and rows 0 to 44 and 207 pixels of row 45 are kept as the logo.
+constexpr int kLetteringTopRow = 10;
+constexpr int kLogoFireRows = 65;
+constexpr uint16_t kLogoFireStart = RowStart(42, 266);
+constexpr int kLogoKeptBytes = RowStart(45, 207);
 
 // Takes the three work areas; false when the heap cannot give them.
 bool ObtainWorkAreas() {
@@ -30,10 +39,10 @@ bool ObtainWorkAreas() {
 // The lettering dragged upwards by one fire pass into soft flame tails.
 void PrepareLogo() {
   std::memset(LogoBuffer, 0, kLogoBytes);
-  std::memcpy(LogoBuffer + 3200, LetteringPicture, sizeof LetteringPicture);
-  std::memcpy(FireBuffer, LogoBuffer, 20800);
-  FireStep(false, 13706);
-  std::memcpy(LogoBuffer, FireBuffer, 14607);
+  std::memcpy(LogoBuffer + RowStart(kLetteringTopRow), LetteringPicture, sizeof LetteringPicture);
+  std::memcpy(FireBuffer, LogoBuffer, RowStart(kLogoFireRows));
+  FireStep(false, kLogoFireStart);
+  std::memcpy(LogoBuffer, FireBuffer, kLogoKeptBytes);
   std::memset(FireBuffer, 0, kFireBytes);
 }
 
@@ -53,7 +62,7 @@ int WriteReaderTrace(char* out, int capacity) {
 }
 
 int RunReader() {
-  for (int r = 0; r <= 200; ++r) RowTable[r] = static_cast<uint16_t>(r * 320);
+  BuildRowTable();
   if (!ObtainWorkAreas()) {
     std::fprintf(stderr, "Runtime error 203 at 0001:0042: heap overflow, the work areas need %d bytes\n",
                  kFrameBytes + kFireBytes + kLogoBytes);

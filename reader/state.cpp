@@ -1,11 +1,5 @@
-#include "state.h"
+#include "reader/state.h"
 
-uint8_t* FrameBuffer = nullptr;
-uint8_t* FireBuffer = nullptr;
-uint8_t* LogoBuffer = nullptr;
-
-uint16_t RowTable[201];
-uint8_t GlyphFont[kGlyphFontBytes];
 uint8_t SavedPalette[768];
 
 int16_t TopLine = 0;
@@ -20,5 +14,3 @@ uint16_t PageUpTarget = 0;
 uint16_t LogoInset = 0;
 int16_t LogoInsetStep = 0;
 uint16_t FireTick = 0;
-uint16_t TextColour = 0;
-uint8_t DoneFlag = 0;

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "content.h"
+#include "draw/content.h"
 
 namespace {
 

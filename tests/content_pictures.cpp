@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "content.h"
-#include "rom_font.h"
+#include "draw/content.h"
+#include "machine/rom_font.h"
 
 namespace {
 

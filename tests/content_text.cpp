@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "content.h"
-#include "home_board.h"
+#include "draw/content.h"
+#include "settings/home_board.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "host.h"
-#include "machine_state.h"
+#include "machine/host.h"
+#include "machine/machine_state.h"
 
 class FakeHost final : public Host {
  public:

@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
+#include "draw/buffers.h"
+#include "draw/text.h"
 #include "form/dialogs.h"
 #include "form/form_keys.h"
 #include "form/form_state.h"
-#include "form_test_host.h"
-#include "services.h"
-#include "state.h"
-#include "text.h"
+#include "machine/services.h"
+#include "tests/form_test_host.h"
 
 namespace {
 

@@ -6,11 +6,16 @@
 #include <deque>
 #include <stdexcept>
 
-#include "host.h"
-#include "machine_state.h"
+#include "machine/host.h"
+#include "machine/machine_state.h"
 
 class FormTestHost final : public Host {
  public:
+  struct QueuedKey {
+    uint8_t character;
+    uint8_t scanCode;
+  };
+
   FormTestHost() {
     ResetMachine();
     ActiveHost = this;
@@ -38,16 +43,16 @@ class FormTestHost final : public Host {
   }
   void WaitForKeystroke() override {
     if (keys.empty()) throw std::runtime_error("the program waits for a key that the test did not give");
-    const KeyStroke key = keys.front();
+    const QueuedKey key = keys.front();
     keys.pop_front();
     if (key.scanCode != 0) Machine.port = key.scanCode;
-    Machine.typeAhead[0] = {key.character, key.scanCode};
+    Machine.typeAhead[0] = {key.character};
     Machine.typeAheadCount = 1;
   }
   void Wait(uint16_t ms) override { waited += ms; }
   int Finish(int status) override { return status; }
 
-  std::deque<KeyStroke> keys;
+  std::deque<QueuedKey> keys;
   std::deque<uint8_t> port;
   int presents = 0;
   int polls = 0;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_checks.h"
-#include "key_script.h"
-#include "machine_state.h"
+#include "machine/key_script.h"
+#include "machine/machine_state.h"
+#include "tests/fuzz_checks.h"
 
 namespace {
 

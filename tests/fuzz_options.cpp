@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_checks.h"
-#include "options.h"
+#include "machine/options.h"
+#include "tests/fuzz_checks.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!word.empty()) words.push_back(word);
   // One program with a flag of its own and no plain words, one with plain words.
-  Check(words, ProgramInfo{"reader", kReaderFlags, false, nullptr, nullptr});
-  Check(words, ProgramInfo{"promo", kNoFlags, true, nullptr, nullptr});
+  Check(words, ProgramInfo{"reader", kReaderFlags, false, nullptr, nullptr, nullptr});
+  Check(words, ProgramInfo{"promo", kNoFlags, true, nullptr, nullptr, nullptr});
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "host_fault_display.h"
+#include "tests/host_fault_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host_fault_process.h"
-#include "run_util.h"
+#include "tests/host_fault_process.h"
+#include "tests/run_util.h"
 
 namespace {
 

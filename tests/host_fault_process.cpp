@@ -1,4 +1,4 @@
-#include "host_fault_process.h"
+#include "tests/host_fault_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "run_util.h"
+#include "tests/run_util.h"
 
 pid_t StartIn(const std::string& dir, const std::vector<std::string>& argv,
               const std::vector<std::string>& environment) {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "host_fault_display.h"
-#include "host_fault_process.h"
-#include "run_util.h"
+#include "tests/host_fault_display.h"
+#include "tests/host_fault_process.h"
+#include "tests/run_util.h"
 
 namespace {
 

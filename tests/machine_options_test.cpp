@@ -1,13 +1,13 @@
 // The shared command line.
 #include <gtest/gtest.h>
 
-#include "options.h"
+#include "machine/options.h"
 
 namespace {
 
 bool extraFlag = false;
 const ProgramFlag kFlags[] = {{"--text", "print", &extraFlag}, {nullptr, nullptr, nullptr}};
-const ProgramInfo kInfo{"reader", kFlags, false, nullptr, nullptr};
+const ProgramInfo kInfo{"reader", kFlags, false, nullptr, nullptr, nullptr};
 
 bool Parse(std::vector<std::string> words, Options& options, std::string& error) {
   std::vector<char*> argv;

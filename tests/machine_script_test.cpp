@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "fake_host.h"
-#include "key_script.h"
+#include "machine/key_script.h"
+#include "tests/fake_host.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "fake_host.h"
-#include "services.h"
+#include "machine/services.h"
+#include "tests/fake_host.h"
 
 TEST(Palette, ComponentsKeepTheirLowSixBits) {
   FakeHost host;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hsc_asm_lib.h"
+#include "tools/hsc_asm_lib.h"
 
 namespace {
 

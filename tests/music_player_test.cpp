@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "audio.h"
-#include "audio_output.h"
-#include "music.h"
-#include "music_wav.h"
-#include "run_util.h"
-#include "../reader/song.h"
+#include "machine/audio.h"
+#include "machine/audio_output.h"
+#include "machine/music.h"
+#include "reader/song.h"
+#include "tests/music_wav.h"
+#include "tests/run_util.h"
 
 namespace {
 

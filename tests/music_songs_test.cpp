@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../promo/song.h"
-#include "../reader/song.h"
+#include "promo/song.h"
+#include "reader/song.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "music_wav.h"
+#include "tests/music_wav.h"
 
 #include <fstream>
 #include <iterator>

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "backdrop.h"
-#include "content.h"
-#include "fake_host.h"
-#include "sine_table.h"
-#include "state.h"
-#include "texture.h"
+#include "promo/backdrop.h"
+#include "promo/content.h"
+#include "promo/sine_table.h"
+#include "promo/state.h"
+#include "promo/texture.h"
+#include "tests/fake_host.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "content.h"
-#include "home_board.h"
+#include "promo/content.h"
+#include "settings/home_board.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "home_board.h"
-#include "run_util.h"
+#include "settings/home_board.h"
+#include "tests/run_util.h"
 
 namespace {
 

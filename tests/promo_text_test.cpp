@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "content.h"
-#include "services.h"
-#include "text_pages.h"
+#include "machine/services.h"
+#include "promo/content.h"
+#include "promo/text_pages.h"
 
 namespace {
 

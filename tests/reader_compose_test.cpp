@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "compose.h"
-#include "content.h"
-#include "reader_fixture.h"
-#include "text.h"
+#include "draw/content.h"
+#include "draw/text.h"
+#include "reader/compose.h"
+#include "tests/reader_fixture.h"
 
 namespace {
 struct ComposeTest : ::testing::Test {

@@ -4,9 +4,10 @@
 #include <memory>
 #include <set>
 
-#include "effects.h"
-#include "reader_fixture.h"
-#include "services.h"
+#include "machine/services.h"
+#include "reader/effects.h"
+#include "reader/intro.h"
+#include "tests/reader_fixture.h"
 
 namespace {
 struct EffectsTest : ::testing::Test {

@@ -3,8 +3,9 @@
 
 #include <cstring>
 
-#include "fake_host.h"
-#include "state.h"
+#include "form/form_state.h"
+#include "reader/state.h"
+#include "tests/fake_host.h"
 
 struct ReaderFixture {
   FakeHost host;

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "frame_step.h"
-#include "reader_fixture.h"
-#include "run_reader.h"
-#include "text.h"
+#include "draw/text.h"
+#include "reader/frame_step.h"
+#include "reader/run_reader.h"
+#include "tests/reader_fixture.h"
 
 namespace {
 struct FrameStepTest : ::testing::Test {

@@ -3,9 +3,10 @@
 
 #include <map>
 
-#include "content.h"
-#include "run_util.h"
-#include "text_render.h"
+#include "draw/content.h"
+#include "machine/cp437.h"
+#include "machine/text_render.h"
+#include "tests/run_util.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The reader from start to exit, headless.
 #include <gtest/gtest.h>
 
-#include "run_util.h"
+#include "tests/run_util.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "reader_fixture.h"
-#include "text.h"
+#include "draw/text.h"
+#include "tests/reader_fixture.h"
 
 namespace {
 

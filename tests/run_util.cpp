@@ -1,4 +1,4 @@
-#include "run_util.h"
+#include "tests/run_util.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "soak_apl_file.h"
+#include "tests/soak_apl_file.h"
 
 #include <string_view>
 #include <vector>
 
-#include "home_board.h"
+#include "settings/home_board.h"
 
 namespace {
 

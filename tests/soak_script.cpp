@@ -1,4 +1,4 @@
-#include "soak_script.h"
+#include "tests/soak_script.h"
 
 #include <algorithm>
 #include <cstdio>

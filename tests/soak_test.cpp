@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "run_util.h"
-#include "soak_apl_file.h"
-#include "soak_script.h"
+#include "tests/run_util.h"
+#include "tests/soak_apl_file.h"
+#include "tests/soak_script.h"
 
 namespace fs = std::filesystem;
 

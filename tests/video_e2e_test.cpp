@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "music_wav.h"
-#include "run_util.h"
-#include "video_picture.h"
-#include "window_picture.h"
+#include "machine/video_picture.h"
+#include "machine/window_picture.h"
+#include "tests/music_wav.h"
+#include "tests/run_util.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run_util.h"
+#include "tests/run_util.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fake_host.h"
-#include "machine_state.h"
-#include "options.h"
-#include "services.h"
-#include "window_picture.h"
+#include "machine/machine_state.h"
+#include "machine/options.h"
+#include "machine/services.h"
+#include "machine/window_picture.h"
+#include "tests/fake_host.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
-#include "machine_state.h"
-#include "services.h"
-#include "text_render.h"
+#include "machine/machine_state.h"
+#include "machine/cp437.h"
+#include "machine/services.h"
+#include "machine/text_render.h"
+#include "tests/fake_host.h"
 
 namespace {
 

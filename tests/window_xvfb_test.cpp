@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "run_util.h"
+#include "tests/run_util.h"
 
 #ifdef WITH_X11
 #include <X11/Xlib.h>

@@ -16,41 +16,14 @@
 #include <set>
 #include <string>
 
-#include "content_source.h"
+#include "draw/text.h"
+#include "machine/cp437.h"
+#include "tools/content_source.h"
+#include "tools/reader_font_set.h"
 
 namespace {
 
-constexpr int kFirstColourCode = 224;
 constexpr int kPixelsPerCharacter = 4;
-
-// Unicode code points of code page 437, codes 128 to 255.
-constexpr uint16_t kCodePage437[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 128
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 136
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 144
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 152
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 160
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // 168
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // 176
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // 184
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 192
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // 200
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // 208
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // 216
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 224
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // 232
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 240
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248
-};
-
-// The characters that have a glyph in the reader's 4x8 font.
-bool InReaderFont(int code) {
-  if (code >= 32 && code <= 126) return true;
-  for (int c : {137, 168, 173, 179, 191, 192, 196, 217, 218, 249}) {
-    if (code == c) return true;
-  }
-  return false;
-}
 
 struct Options {
   std::string source;
@@ -150,7 +123,7 @@ long DecodeUtf8(const std::string& text, size_t& i) {
 int CodePage437(long unicode) {
   if (unicode >= 32 && unicode <= 126) return static_cast<int>(unicode);
   for (int k = 0; k < 128; ++k) {
-    if (kCodePage437[k] == unicode) return 128 + k;
+    if (kCp437ToUnicode[128 + k] == unicode) return 128 + k;
   }
   return -1;
 }
@@ -181,7 +154,7 @@ Record Encode(const SourceFile& file, const SourceLine& line, const Options& o) 
       if (colour < 0 || colour > 15) {
         FailAt(file, line.number, "column %zu: a colour code is {0} to {15}; write {{ for '{'", column);
       }
-      record.bytes.push_back(static_cast<uint8_t>(kFirstColourCode + colour));
+      record.bytes.push_back(ColourCode(static_cast<uint8_t>(colour)));
       i = close + 1;
       continue;
     }
@@ -190,10 +163,10 @@ Record Encode(const SourceFile& file, const SourceLine& line, const Options& o) 
     if (code < 0) {
       FailAt(file, line.number, "column %zu: not a printable code-page-437 character", column);
     }
-    if (code >= kFirstColourCode && code <= kFirstColourCode + 15) {
+    if (IsColourCode(static_cast<uint8_t>(code))) {
       FailAt(file, line.number, "column %zu: code %d is a colour code, not a character", column, code);
     }
-    if (o.fontChars && !InReaderFont(code)) {
+    if (o.fontChars && !(code == ' ' || HasReaderGlyph(code))) {
       FailAt(file, line.number, "column %zu: code %d has no glyph in the reader's font", column, code);
     }
     record.bytes.push_back(static_cast<uint8_t>(code));
@@ -203,11 +176,10 @@ Record Encode(const SourceFile& file, const SourceLine& line, const Options& o) 
 
 int CharacterCount(const Record& r) {
   int count = 0;
-  for (uint8_t b : r.bytes) count += (b < kFirstColourCode || b > kFirstColourCode + 15) ? 1 : 0;
+  for (uint8_t b : r.bytes) count += IsColourCode(b) ? 0 : 1;
   return count;
 }
 
-bool IsColourCode(uint8_t b) { return b >= kFirstColourCode && b <= kFirstColourCode + 15; }
 
 }  // namespace
 
@@ -291,7 +263,7 @@ int main(int argc, char** argv) {
   std::string declaration = "const uint8_t " + o.name;
   if (!o.single) declaration += "[" + std::to_string(o.records) + "]";
   declaration += "[" + std::to_string(recordBytes) + "]";
-  WriteByteTable(o.output, "content.h", declaration, table, BaseName(file.path),
+  WriteByteTable(o.output, "draw/content.h", declaration, table, BaseName(file.path),
                  o.single ? 0 : recordBytes);
   return 0;
 }

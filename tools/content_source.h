@@ -20,25 +20,26 @@ struct SourceFile {
   std::vector<SourceLine> lines;
 };
 
+// The rest of an error line, then the end of the build.
+[[noreturn]] inline void FinishFailure(const char* format, va_list args) {
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  std::exit(1);
+}
+
 // Stops the build: the message names the file and line like a compiler's.
 [[noreturn]] inline void FailAt(const SourceFile& file, int line, const char* format, ...) {
   std::fprintf(stderr, "%s:%d: error: ", file.path.c_str(), line);
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-  std::exit(1);
+  FinishFailure(format, args);
 }
 
 [[noreturn]] inline void Fail(const char* format, ...) {
   std::fputs("error: ", stderr);
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-  std::exit(1);
+  FinishFailure(format, args);
 }
 
 // Reads the whole file; a CR before the LF is dropped so that a file saved

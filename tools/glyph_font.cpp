@@ -11,7 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "content_source.h"
+#include "tools/content_source.h"
+#include "tools/glyph_art.h"
+#include "tools/reader_font_set.h"
 
 namespace {
 
@@ -30,14 +32,6 @@ struct FontGlyph {
 };
 
 std::array<FontGlyph, 256> Font;
-
-bool HasGlyph(int code) {
-  if (code >= 33 && code <= 126) return true;
-  for (int c : {137, 168, 173, 179, 191, 192, 196, 217, 218, 249}) {
-    if (code == c) return true;
-  }
-  return false;
-}
 
 bool RowUsed(const Glyph& g, int row) {  // row 1..8
   for (int k = 0; k < kColumns; ++k) {
@@ -125,31 +119,14 @@ void CheckDesign(const SourceFile& file, int code, const FontGlyph& glyph) {
 }
 
 void Parse(const SourceFile& file) {
-  size_t i = 0;
-  while (i < file.lines.size()) {
-    const SourceLine& head = file.lines[i++];
-    if (IsCommentOrBlank(head.text)) continue;
-    int code = -1;
-    int used = 0;
-    if (std::sscanf(head.text.c_str(), "glyph %d%n", &code, &used) != 1) {
-      FailAt(file, head.number, "expected \"glyph <code>\", found \"%s\"", head.text.c_str());
-    }
-    if (code < kFirstCode || code > 255) FailAt(file, head.number, "code %d is outside 32 to 255", code);
-    if (!HasGlyph(code)) FailAt(file, head.number, "code %d must stay blank", code);
-    if (Font[code].present) {
-      FailAt(file, head.number, "glyph %d already drawn at line %d", code, Font[code].line);
-    }
-    FontGlyph& glyph = Font[code];
-    glyph.present = true;
-    glyph.line = head.number;
-    for (int j = 0; j < kRows; ++j) {
-      if (i >= file.lines.size()) FailAt(file, head.number, "glyph %d has %d rows, needs 8", code, j);
-      const SourceLine& row = file.lines[i++];
-      if (row.text.size() != kColumns || row.text.find_first_not_of(".#") != std::string::npos) {
-        FailAt(file, row.number, "glyph %d row %d must be 4 characters of '.' and '#'", code, j + 1);
-      }
-      for (int k = 0; k < kColumns; ++k) glyph.pixels[j][k] = row.text[k] == '#';
-    }
+  const std::vector<GlyphArt> art = ReadGlyphArt(file, kRows, kColumns, kFirstCode, 255, HasReaderGlyph);
+  for (int code = kFirstCode; code <= 255; ++code) {
+    const GlyphArt& glyph = art[static_cast<size_t>(code)];
+    Font[code].present = glyph.line != 0;
+    Font[code].line = glyph.line;
+    for (int j = 0; j < kRows && glyph.line != 0; ++j)
+      for (int k = 0; k < kColumns; ++k)
+        Font[code].pixels[j][k] = glyph.pixels[static_cast<size_t>(j)][static_cast<size_t>(k)];
   }
 }
 
@@ -160,7 +137,7 @@ int main(int argc, char** argv) {
   const SourceFile file = ReadSource(argv[1]);
   Parse(file);
   for (int code = kFirstCode; code <= 255; ++code) {
-    if (HasGlyph(code) && !Font[code].present) Fail("%s: glyph %d is missing", file.path.c_str(), code);
+    if (HasReaderGlyph(code) && !Font[code].present) Fail("%s: glyph %d is missing", file.path.c_str(), code);
     if (Font[code].present) CheckDesign(file, code, Font[code]);
   }
 
@@ -171,7 +148,7 @@ int main(int argc, char** argv) {
     }
   }
   bytes.resize(6944 + 10);  // 249 keeps only its first ten bytes
-  WriteByteTable(argv[2], "content.h", "const uint8_t FontData[kFontDataBytes]", bytes,
+  WriteByteTable(argv[2], "draw/content.h", "const uint8_t FontData[kFontDataBytes]", bytes,
                  BaseName(file.path));
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "content_source.h"
-#include "hsc_asm_lib.h"
+#include "tools/content_source.h"
+#include "tools/hsc_asm_lib.h"
 
 int main(int argc, char** argv) {
   if (argc != 6) Fail("usage: hsc_asm SOURCE MODULE.hsc TABLE.cpp HEADER SYMBOL");

@@ -1,4 +1,4 @@
-#include "hsc_asm_lib.h"
+#include "tools/hsc_asm_lib.h"
 
 #include <cctype>
 #include <cstdlib>

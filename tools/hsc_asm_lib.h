@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 inline constexpr int kHscInstruments = 128;
 inline constexpr int kHscInstrumentBytes = 12;

@@ -8,7 +8,7 @@
 // number of '#' comment lines and blank lines at the top.
 #include <string>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     ++row;
   }
   if (row != kHeight) Fail("%s: the picture has %d rows, needs %d", file.path.c_str(), row, kHeight);
-  WriteByteTable(argv[2], "content.h",
+  WriteByteTable(argv[2], "draw/content.h",
                  "const uint8_t LetteringPicture[kLetteringWidth * kLetteringHeight]", bytes,
                  BaseName(file.path));
   return 0;

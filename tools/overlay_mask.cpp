@@ -7,56 +7,27 @@
 // with "//" and blank lines are notes.
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 namespace {
 
 constexpr size_t kRows = 126;
 constexpr size_t kColumns = 320;
 
-bool Fail(const std::string& where, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", where.c_str(), message.c_str());
-  return false;
-}
-
-bool ReadArt(const char* path, std::vector<std::string>& rows) {
-  std::ifstream in(path);
-  if (!in) return Fail(path, "cannot read");
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.rfind("//", 0) == 0) continue;
-    std::string where = std::string(path) + ":" + std::to_string(number);
-    if (line.size() != kColumns)
-      return Fail(where, "an art row has " + std::to_string(kColumns) + " cells, this one " +
-                             std::to_string(line.size()));
-    if (line.find_first_not_of("#.") != std::string::npos)
-      return Fail(where, "cells are '#' (lettering) or '.' (none)");
-    rows.push_back(line);
+void ReadArt(const char* path, std::vector<std::string>& rows) {
+  const SourceFile file = ReadSource(path);
+  for (const SourceLine& line : file.lines) {
+    if (line.text.empty() || line.text.rfind("//", 0) == 0) continue;
+    if (line.text.size() != kColumns)
+      FailAt(file, line.number, "an art row has %zu cells, this one %zu", kColumns, line.text.size());
+    if (line.text.find_first_not_of("#.") != std::string::npos)
+      FailAt(file, line.number, "cells are '#' (lettering) or '.' (none)");
+    rows.push_back(line.text);
   }
-  if (rows.size() != kRows)
-    return Fail(path, "has " + std::to_string(rows.size()) + " art rows, the mask has " +
-                          std::to_string(kRows));
-  return true;
-}
-
-std::string Generate(const std::vector<std::string>& rows) {
-  std::ostringstream out;
-  out << "// Generated from promo/content/overlay.txt by overlay_mask_tool: edit the source.\n"
-         "#include \"content.h\"\n\n"
-         "const uint8_t OverlayMask[kOverlayCells] = {\n";
-  for (const auto& row : rows) {
-    out << "   ";
-    for (char cell : row) out << (cell == '#' ? " 1," : " 0,");
-    out << "\n";
-  }
-  out << "};\n";
-  return out.str();
+  if (rows.size() != kRows) Fail("%s has %zu art rows, the mask has %zu", path, rows.size(), kRows);
 }
 
 }  // namespace
@@ -67,7 +38,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> rows;
-  if (!ReadArt(argv[1], rows)) return 1;
-  WriteGeneratedText(argv[2], Generate(rows));
+  ReadArt(argv[1], rows);
+  std::vector<uint8_t> cells;
+  for (const auto& row : rows)
+    for (char cell : row) cells.push_back(cell == '#' ? 1 : 0);
+  WriteByteTable(argv[2], "promo/content.h", "const uint8_t OverlayMask[kOverlayCells]", cells,
+                 BaseName(argv[1]));
   return 0;
 }

@@ -7,12 +7,11 @@
 // so the number has one source and the table follows it at every build.
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "content_source.h"
+#include "tools/content_source.h"
 
 namespace {
 
@@ -27,12 +26,7 @@ struct Cell {
   int value;
 };
 
-bool Fail(const std::string& where, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", where.c_str(), message.c_str());
-  return false;
-}
-
-bool ParseRecord(const std::string& text, const std::string& where, std::vector<Cell>& cells) {
+void ParseRecord(const std::string& text, const SourceFile& file, int number, std::vector<Cell>& cells) {
   for (size_t i = 0; i < text.size();) {
     if (text.compare(i, kPlaceholder.size(), kPlaceholder) == 0) {
       for (int k = 0; k < kNumberLength; ++k) cells.push_back({true, k});
@@ -40,44 +34,36 @@ bool ParseRecord(const std::string& text, const std::string& where, std::vector<
       continue;
     }
     auto c = static_cast<unsigned char>(text[i]);
-    if (c < 32 || c > 126) return Fail(where, "only printable ASCII characters may appear");
+    if (c < 32 || c > 126) FailAt(file, number, "only printable ASCII characters may appear");
     cells.push_back({false, c});
     ++i;
   }
   if (static_cast<int>(cells.size()) > kMaxLength)
-    return Fail(where, "the line has " + std::to_string(cells.size()) + " characters, at most " +
-                           std::to_string(kMaxLength) + " fit");
-  return true;
+    FailAt(file, number, "the line has %zu characters, at most %d fit", cells.size(), kMaxLength);
 }
 
-bool ReadRecords(const char* path, std::vector<std::vector<Cell>>& records) {
-  std::ifstream in(path);
-  if (!in) return Fail(path, "cannot read");
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] != '>') continue;
-    std::string where = std::string(path) + ":" + std::to_string(number);
+void ReadRecords(const char* path, std::vector<std::vector<Cell>>& records) {
+  const SourceFile file = ReadSource(path);
+  for (const SourceLine& line : file.lines) {
+    if (line.text.empty() || line.text[0] != '>') continue;
     std::string text;
-    if (line.size() > 1) {
-      if (line[1] != ' ') return Fail(where, "a record is \">\" then one space then the text");
-      text = line.substr(2);
+    if (line.text.size() > 1) {
+      if (line.text[1] != ' ') FailAt(file, line.number, "a record is \">\" then one space then the text");
+      text = line.text.substr(2);
     }
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     records.emplace_back();
-    if (!ParseRecord(text, where, records.back())) return false;
+    ParseRecord(text, file, line.number, records.back());
   }
   if (static_cast<int>(records.size()) != kRecords)
-    return Fail(path, "has " + std::to_string(records.size()) + " records, the promo shows " +
-                          std::to_string(kRecords));
-  return true;
+    Fail("%s has %zu records, the promo shows %d", path, records.size(), kRecords);
 }
 
 std::string Generate(const std::vector<std::vector<Cell>>& records) {
   std::ostringstream out;
   out << "// Generated from promo/content/lines.txt by promo_lines_tool: edit the source.\n"
-         "#include \"content.h\"\n"
-         "#include \"home_board.h\"\n\n"
+         "#include \"promo/content.h\"\n"
+         "#include \"settings/home_board.h\"\n\n"
          "static_assert(sizeof(kHomeBoardNumber) - 1 == "
       << kNumberLength
       << ", \"the board lines leave room for a 14-character number\");\n\n"
@@ -107,7 +93,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::vector<Cell>> records;
-  if (!ReadRecords(argv[1], records)) return 1;
+  ReadRecords(argv[1], records);
   WriteGeneratedText(argv[2], Generate(records));
   return 0;
 }

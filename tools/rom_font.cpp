@@ -9,7 +9,8 @@
 #include <array>
 #include <string>
 
-#include "content_source.h"
+#include "tools/content_source.h"
+#include "tools/glyph_art.h"
 
 namespace {
 
@@ -25,29 +26,14 @@ struct RomGlyph {
 std::array<RomGlyph, kGlyphs> Font;
 
 void Parse(const SourceFile& file) {
-  size_t i = 0;
-  while (i < file.lines.size()) {
-    const SourceLine& head = file.lines[i++];
-    if (IsCommentOrBlank(head.text)) continue;
-    int code = -1;
-    if (std::sscanf(head.text.c_str(), "glyph %d", &code) != 1) {
-      FailAt(file, head.number, "expected \"glyph <code>\", found \"%s\"", head.text.c_str());
-    }
-    if (code < 0 || code >= kGlyphs) FailAt(file, head.number, "code %d is outside 0 to 127", code);
-    if (Font[code].line != 0) {
-      FailAt(file, head.number, "glyph %d already drawn at line %d", code, Font[code].line);
-    }
-    Font[code].line = head.number;
-    for (int j = 0; j < kRows; ++j) {
-      if (i >= file.lines.size()) FailAt(file, head.number, "glyph %d has %d rows, needs 8", code, j);
-      const SourceLine& row = file.lines[i++];
-      if (row.text.size() != kColumns || row.text.find_first_not_of(".#") != std::string::npos) {
-        FailAt(file, row.number, "glyph %d row %d must be 8 characters of '.' and '#'", code, j + 1);
-      }
+  const std::vector<GlyphArt> art = ReadGlyphArt(file, kRows, kColumns, 0, kGlyphs - 1);
+  for (int code = 0; code < kGlyphs; ++code) {
+    const GlyphArt& glyph = art[static_cast<size_t>(code)];
+    Font[code].line = glyph.line;
+    for (int j = 0; j < kRows && glyph.line != 0; ++j) {
       uint8_t bits = 0;
-      for (int k = 0; k < kColumns; ++k) {
-        if (row.text[static_cast<size_t>(k)] == '#') bits = static_cast<uint8_t>(bits | (0x80 >> k));
-      }
+      for (int k = 0; k < kColumns; ++k)
+        if (glyph.pixels[static_cast<size_t>(j)][static_cast<size_t>(k)]) bits = static_cast<uint8_t>(bits | (0x80 >> k));
       Font[code].rows[static_cast<size_t>(j)] = bits;
     }
   }
@@ -72,6 +58,6 @@ int main(int argc, char** argv) {
     }
     bytes.insert(bytes.end(), glyph.rows.begin(), glyph.rows.end());
   }
-  WriteByteTable(argv[2], "rom_font.h", "const uint8_t RomFont[128 * 8]", bytes, BaseName(file.path));
+  WriteByteTable(argv[2], "machine/rom_font.h", "const uint8_t RomFont[128 * 8]", bytes, BaseName(file.path));
   return 0;
 }

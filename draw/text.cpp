@@ -1,9 +1,9 @@
-#include "text.h"
+#include "draw/text.h"
 
 #include <cstring>
 
-#include "content.h"
-#include "state.h"
+#include "draw/buffers.h"
+#include "draw/content.h"
 
 void BuildGlyphFont() {
   std::memset(GlyphFont, 0, sizeof GlyphFont);
@@ -18,8 +18,8 @@ void DrawColourLine(int16_t x, int16_t y, const uint8_t* line) {
   int penX = x;
   for (int i = 1; i <= length; ++i) {
     uint8_t b = line[i];
-    if (b >= 224 && b <= 239) {
-      TextColour = static_cast<uint16_t>(b - 224);
+    if (IsColourCode(b)) {
+      TextColour = static_cast<uint16_t>(b - kFirstColourCode);
       continue;
     }
     if (b != ' ' && b >= 32) {
@@ -28,7 +28,7 @@ void DrawColourLine(int16_t x, int16_t y, const uint8_t* line) {
       for (int j = 1; j <= 8; ++j) {
         int row = y + j;
         // nothing is drawn below the frame's last row (or above its first)
-        if (row >= 200) break;
+        if (row >= kFrameRows) break;
         if (row < 0) continue;
         uint32_t pixels;
         std::memcpy(&pixels, glyph + (j - 1) * 4, 4);

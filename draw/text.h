@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// Bytes 224 to 239 of a ColourLine set the text colour 0 to 15.
+inline constexpr uint8_t kFirstColourCode = 224;
+constexpr bool IsColourCode(uint8_t b) { return b >= kFirstColourCode && b < kFirstColourCode + 16; }
+constexpr uint8_t ColourCode(uint8_t colour) { return static_cast<uint8_t>(kFirstColourCode + colour); }
+
 // Draws a ColourLine (length byte first) with its pen at (x, y): a glyph
 // covers columns x+1..x+4 and rows y+1..y+8. Bytes 224..239 set TextColour.
 void DrawColourLine(int16_t x, int16_t y, const uint8_t* line);
