@@ -213,6 +213,7 @@ void PrintUsage(const ProgramInfo& info) {
   }
   std::printf(
       "\nExit status: 0 normal end or window closed, 1 no display, 2 bad option or key\n"
-      "script, 3 key script used up while waiting for a key, 130 Ctrl+C, 203 out of\n"
-      "memory at start-up, other values a DOS-style file error code.\n");
+      "script, 3 key script used up while waiting for a key, 74 video not written,\n"
+      "130 Ctrl+C, 203 out of memory at start-up, other values a DOS-style file error\n"
+      "code.\n");
 }

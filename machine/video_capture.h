@@ -34,5 +34,6 @@ void CaptureVideoAudio(const int16_t* samples, int frames);
 // false after a write error (already reported).
 bool FinishVideoCapture(uint64_t ticks);
 
-// Exit status of a run whose video could not be written.
-inline constexpr int kVideoWriteFailed = 1;
+// Exit status of a run whose video could not be written (sysexits'
+// EX_IOERR).
+inline constexpr int kVideoWriteFailed = 74;

@@ -350,8 +350,7 @@ TEST(VideoCapture, WriteErrorEndsTheRunAndLeavesAPlayableMatroska) {
   std::string dir = MakeTempDir("video-full");
   RunResult devFull = Tool(dir, std::string("ln -s /dev/full full.mkv && ") + PROMO_EXECUTABLE +
                                     " --headless --max-frames 700 --video-size 320x200 --video-out full.mkv");
-  EXPECT_NE(devFull.status, 0);
-  EXPECT_NE(devFull.status, 2);
+  EXPECT_EQ(devFull.status, 74);
   EXPECT_NE(devFull.err.find("promo: --video-out: cannot write full.mkv: No space left on device"),
             std::string::npos)
       << devFull.err;
@@ -363,8 +362,7 @@ TEST(VideoCapture, WriteErrorEndsTheRunAndLeavesAPlayableMatroska) {
                         {"--fsize=3000000", PROMO_EXECUTABLE, "--headless", "--max-frames", "2100",
                          "--video-size", "320x200", "--video-out", "cut.mkv", "--shot", "1-300",
                          "--trace", "trace"});
-  EXPECT_NE(cut.status, 0);
-  EXPECT_NE(cut.status, 2);
+  EXPECT_EQ(cut.status, 74);
   EXPECT_NE(cut.err.find("promo: --video-out: cannot write cut.mkv: File too large"),
             std::string::npos)
       << cut.err;
