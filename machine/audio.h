@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/opl_choice.h"
+
 // Windowed host: opens the audio device (unless --mute). Returns false when
 // there is none; the machine then has no sound card.
-bool StartAudioDevice();
+bool StartAudioDevice(OplEmulator emulator = OplEmulator::kNuked);
 // Receives every block of the capture as it is rendered: `frames` stereo
 // frames of signed 16-bit samples, left first.
 using AudioListener = void (*)(const int16_t* samples, int frames);
@@ -16,6 +18,7 @@ using AudioListener = void (*)(const int16_t* samples, int frames);
 // at `wavPath` (unless empty) and to `listener` (unless null), the same
 // samples for both. On failure returns false with one line in `error`.
 bool StartAudioCapture(const std::string& wavPath, std::string& error,
+                       OplEmulator emulator = OplEmulator::kNuked,
                        AudioListener listener = nullptr);
 // Headless host: the virtual clock now stands at `ticks` (1/70000 s units,
 // so one frame is 1000 ticks and one millisecond 70); render up to there.

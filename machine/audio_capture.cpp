@@ -50,7 +50,8 @@ void WriteHeader(uint32_t dataBytes) {
 
 }  // namespace
 
-bool StartAudioCapture(const std::string& wavPath, std::string& error, AudioListener listener) {
+bool StartAudioCapture(const std::string& wavPath, std::string& error, OplEmulator emulator,
+                       AudioListener listener) {
   if (Rendering) return true;
   if (!wavPath.empty()) {
     Wav = std::fopen(wavPath.c_str(), "wb");
@@ -63,7 +64,7 @@ bool StartAudioCapture(const std::string& wavPath, std::string& error, AudioList
   Listener = listener;
   Rendering = true;
   FramesWritten = 0;
-  OpenMusicPlayer(kMusicRate);
+  OpenMusicPlayer(kMusicRate, emulator);
   return true;
 }
 

@@ -17,7 +17,7 @@ void FillAudio(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
-bool StartAudioDevice() {
+bool StartAudioDevice(OplEmulator emulator) {
   if (Device != 0) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "No sound: %s. Running silently.\n", SDL_GetError());
@@ -36,7 +36,7 @@ bool StartAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  OpenMusicPlayer(have.freq);
+  OpenMusicPlayer(have.freq, emulator);
   SDL_PauseAudioDevice(Device, 0);
   return true;
 }

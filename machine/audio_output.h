@@ -17,6 +17,3 @@ void CloseAudioDevice();
 
 bool AudioCaptureOpen();
 void FinishAudioCapture();
-
-// The renderer's activity, read under the output's lock.
-MusicPlayerActivity ReadMusicActivity();

@@ -26,7 +26,8 @@ class HeadlessHost final : public Host {
     if (!HostOptions.videoOutPath.empty() && !StartVideo(error)) return false;
     const bool video = VideoCaptureOpen();
     if ((!HostOptions.audioOutPath.empty() || video) && !HostOptions.mute &&
-        !StartAudioCapture(HostOptions.audioOutPath, error, video ? CaptureVideoAudio : nullptr))
+        !StartAudioCapture(HostOptions.audioOutPath, error, HostOptions.opl,
+                           video ? CaptureVideoAudio : nullptr))
       return false;
     script_.ApplyUntil(0);
     return true;

@@ -130,7 +130,7 @@ class WindowHost final : public Host {
     period_ = HostOptions.fps > 0 ? frequency_ / static_cast<uint64_t>(HostOptions.fps) : 0;
     gap_ = frequency_ * kRedrawGapMicroseconds / 1000000;
 
-    if (!HostOptions.mute) StartAudioDevice();
+    if (!HostOptions.mute) StartAudioDevice(HostOptions.opl);
     start_ = Now();
     Show();
     return true;

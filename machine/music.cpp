@@ -4,6 +4,7 @@
 
 #include "machine/audio.h"
 #include "machine/audio_output.h"
+#include "machine/music_player_probe.h"
 
 namespace {
 

@@ -1,12 +1,18 @@
 #include "machine/music_player.h"
 
+#include <adplug/emuopl.h>
 #include <adplug/hsc.h>
 #include <adplug/nemuopl.h>
+#include <adplug/wemuopl.h>
 #include <binstr.h>
 
 #include <cstring>
 #include <new>
 #include <string>
+
+#include "machine/dc_blocker.h"
+#include "machine/music_player_probe.h"
+#include "machine/opl_fade.h"
 
 namespace {
 
@@ -34,10 +40,14 @@ class SongProvider : public CFileProvider {
 
 // The name only has to end in .hsc: the loader picks its format by it.
 const char kSongName[] = "song.hsc";
-constexpr int kFullVolume = 63;
+// After this many fade steps every heard operator is at the chip's lowest
+// level; the next tick ends the song.
+constexpr int kFadeSteps = 63;
 constexpr int kQueueLength = 8;
 // A tick lasts rate / 18.2 samples: ten times the rate over 182.
 constexpr int kTicksPerTenSeconds = 182;
+// The longest tick of the highest rate a device may give (192 kHz).
+constexpr int kMaxTickFrames = 192000 * 10 / kTicksPerTenSeconds + 1;
 
 struct QueuedCommand {
   MusicCommand command;
@@ -48,10 +58,20 @@ struct QueuedCommand {
 // The player leaves some of its fields unset until a song uses them (the
 // frequency a key-off writes back, for one); built in zeroed storage it
 // sounds the same on every run.
-alignas(CNemuopl) unsigned char ChipStorage[sizeof(CNemuopl)];
+constexpr size_t Larger(size_t a, size_t b) { return a > b ? a : b; }
+constexpr size_t kChipBytes = Larger(sizeof(CNemuopl), Larger(sizeof(CWemuopl), sizeof(CEmuopl)));
+constexpr size_t kChipAlign =
+    Larger(alignof(CNemuopl), Larger(alignof(CWemuopl), alignof(CEmuopl)));
+alignas(kChipAlign) unsigned char ChipStorage[kChipBytes];
 alignas(ChscPlayer) unsigned char PlayerStorage[sizeof(ChscPlayer)];
-CNemuopl* Chip = nullptr;
+Copl* Chip = nullptr;
+// The player writes to the chip through the fade.
+FadingOpl FadeLayer;
 ChscPlayer* Player = nullptr;
+DcBlocker OutputStage;
+// MAME's core renders twice as loud as the other two: halved, every
+// choice plays at the same level.
+int OutputShift = 0;
 SongProvider Provider;
 int Rate = 0;
 
@@ -63,38 +83,49 @@ bool Playing = false;
 int SamplesToTick = 0;
 int TickRemainder = 0;
 int TickLength = 0;
-// The fade: pending until the next tick, then one 63rd of volume lost over
-// each tick, gliding from `RampFrom` to `FadeLevel` across the tick.
+// The fade: pending until the next tick, then one level step per tick.
 bool FadePending = false;
 bool Fading = false;
-int FadeLevel = kFullVolume;
-int RampFrom = kFullVolume;
-int RampPosition = 0;
 
 MusicPlayerActivity Activity;
 
-void Silence() {
-  Playing = false;
+void ResetFade() {
   FadePending = false;
   Fading = false;
-  Chip->init();
+  FadeLayer.SetFadeSteps(0);
+}
+
+void Silence() {
+  Playing = false;
+  ResetFade();
+  FadeLayer.init();
+  ResetDcBlocker(OutputStage, Rate);
+}
+
+Copl* BuildChip(OplEmulator emulator, int rate) {
+  switch (emulator) {
+    case OplEmulator::kWoody:
+      return new (ChipStorage) CWemuopl(rate, true, true);
+    case OplEmulator::kMame: {
+      CEmuopl* chip = new (ChipStorage) CEmuopl(rate, true, true);
+      chip->settype(Copl::TYPE_OPL2);  // it would otherwise emulate two chips
+      return chip;
+    }
+    case OplEmulator::kNuked:
+      break;
+  }
+  return new (ChipStorage) CNemuopl(rate);
 }
 
 void ApplyStart(const uint8_t* song, size_t size) {
+  Silence();
   if (song != LoadedSong) {
     Provider.Set(song, size);
     LoadedSong = Player->load(kSongName, Provider) ? song : nullptr;
   }
-  if (LoadedSong == nullptr) {
-    Silence();
-    return;
-  }
+  if (LoadedSong == nullptr) return;
   Player->rewind(0);  // resets the chip and starts at order entry 0
   Playing = true;
-  FadePending = false;
-  Fading = false;
-  FadeLevel = kFullVolume;
-  RampFrom = kFullVolume;
 }
 
 void ApplyCommands() {
@@ -132,64 +163,48 @@ void Tick() {
     Fading = true;
   }
   if (Fading) {
-    if (FadeLevel == 0) {
+    if (FadeLayer.FadeSteps() == kFadeSteps) {
       Silence();
       return;
     }
-    RampFrom = FadeLevel;
-    --FadeLevel;
-    RampPosition = 0;
+    FadeLayer.SetFadeSteps(FadeLayer.FadeSteps() + 1);
   }
   Player->update();  // false once the song has looped; it plays on regardless
 }
 
-// Scales the block by the fade: at full volume the samples pass unchanged.
-void ApplyFade(int16_t* out, int frames) {
-  if (!Fading && FadeLevel == kFullVolume) return;
-  int64_t denominator = int64_t{kFullVolume} * TickLength;
-  for (int i = 0; i < frames; ++i) {
-    int64_t left = RampFrom > FadeLevel ? TickLength - RampPosition - 1 : 0;
-    if (left < 0) left = 0;
-    int64_t numerator = int64_t{FadeLevel} * TickLength + (RampFrom - FadeLevel) * left;
-    out[2 * i] = static_cast<int16_t>(out[2 * i] * numerator / denominator);
-    out[2 * i + 1] = static_cast<int16_t>(out[2 * i + 1] * numerator / denominator);
-    ++RampPosition;
-  }
-}
-
 }  // namespace
 
-void OpenMusicPlayer(int rate) {
+void OpenMusicPlayer(int rate, OplEmulator emulator) {
   if (Chip != nullptr) return;
   Rate = rate;
   std::memset(ChipStorage, 0, sizeof ChipStorage);
   std::memset(PlayerStorage, 0, sizeof PlayerStorage);
-  Chip = new (ChipStorage) CNemuopl(rate);
-  Player = new (PlayerStorage) ChscPlayer(Chip);
-  Chip->init();
+  Chip = BuildChip(emulator, rate);
+  OutputShift = emulator == OplEmulator::kMame ? 1 : 0;
+  FadeLayer.Attach(Chip);
+  Player = new (PlayerStorage) ChscPlayer(&FadeLayer);
   QueueCount = 0;
   LoadedSong = nullptr;
-  Playing = false;
-  FadePending = false;
-  Fading = false;
-  FadeLevel = kFullVolume;
-  RampFrom = kFullVolume;
   TickRemainder = 0;
   NextTickLength();
+  // MAME's core sizes its mixing buffer on the first render: let that
+  // happen now, with the longest block a tick allows, and not in the
+  // audio callback.
+  static int16_t warmUp[2 * (kMaxTickFrames + 1)];
+  Chip->update(warmUp, TickLength + 1 <= kMaxTickFrames ? TickLength + 1 : kMaxTickFrames);
+  Silence();
   Activity = MusicPlayerActivity{};
 }
 
 void CloseMusicPlayer() {
   if (Chip == nullptr) return;
   Player->~ChscPlayer();
-  Chip->~CNemuopl();
+  Chip->~Copl();
   Player = nullptr;
   Chip = nullptr;
   Playing = false;
   QueueCount = 0;
 }
-
-bool MusicPlayerOpen() { return Chip != nullptr; }
 
 void PostMusicCommand(MusicCommand command, const uint8_t* song, size_t size) {
   // The renderer empties the queue every few milliseconds; should it ever
@@ -206,8 +221,11 @@ void RenderMusic(int16_t* out, int frames) {
     if (SamplesToTick == 0) Tick();
     int n = frames < SamplesToTick ? frames : SamplesToTick;
     if (Playing) {
-      Chip->update(out, n);
-      ApplyFade(out, n);
+      FadeLayer.update(out, n);
+      if (OutputShift != 0) {
+        for (int i = 0; i < 2 * n; ++i) out[i] = static_cast<int16_t>(out[i] >> OutputShift);
+      }
+      RunDcBlocker(OutputStage, out, n);
     } else {
       std::memset(out, 0, sizeof(int16_t) * 2 * static_cast<size_t>(n));
     }
@@ -216,7 +234,7 @@ void RenderMusic(int16_t* out, int frames) {
     SamplesToTick -= n;
   }
   Activity.playing = Playing;
-  Activity.fadeLevel = FadeLevel;
+  Activity.fadeSteps = FadeLayer.FadeSteps();
 }
 
 MusicPlayerActivity ReadMusicPlayerActivity() { return Activity; }

@@ -9,31 +9,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <thread>
+
+#include "machine/opl_choice.h"
 
 enum class MusicCommand : uint8_t { kStart, kFade, kStop };
 
 // Builds the chip and the player for `rate` samples a second. Called once,
 // at start-up, before anything renders.
-void OpenMusicPlayer(int rate);
+void OpenMusicPlayer(int rate, OplEmulator emulator);
 void CloseMusicPlayer();
-bool MusicPlayerOpen();
 
 // Program side: queues a command for the renderer.
 void PostMusicCommand(MusicCommand command, const uint8_t* song, size_t size);
 
 // Renderer side: `frames` stereo frames of signed 16-bit samples, left
-// first. Applies the queued commands first.
+// first, as the card's output gives them (the DC blocked). Applies the
+// queued commands first.
 void RenderMusic(int16_t* out, int frames);
-
-// What the renderer has done, for tests: how many blocks it rendered, how
-// many commands it applied, and on which thread it last ran.
-struct MusicPlayerActivity {
-  uint64_t blocks = 0;
-  uint64_t commandsApplied = 0;
-  uint64_t ticks = 0;
-  std::thread::id thread;
-  bool playing = false;
-  int fadeLevel = 63;  // 63 is full volume, 0 silence
-};
-MusicPlayerActivity ReadMusicPlayerActivity();

@@ -39,6 +39,7 @@ constexpr OptionInfo kOptions[] = {
     {"--fullscreen", Kind::Flag, nullptr, "start in fullscreen (Alt+Enter or F11 toggles)"},
     {"--no-hold", Kind::Flag, nullptr, "close the window at once when the program ends"},
     {"--mute", Kind::Flag, nullptr, "no sound card: run silently"},
+    {"--opl", Kind::Text, "nuked|woody|mame", "OPL emulator (default nuked; mame is cheapest)"},
     {"--mem-limit", Kind::Count, "BYTES", "heap for the work areas (to try the out-of-memory path)"},
     {"--help", Kind::Flag, nullptr, "show this help"},
 };
@@ -143,6 +144,15 @@ bool Apply(const OptionInfo& option, const char* value, Options& options, std::s
   } else if (name == "--fullscreen") options.fullscreen = true;
   else if (name == "--no-hold") options.noHold = true;
   else if (name == "--mute") options.mute = true;
+  else if (name == "--opl") {
+    if (std::strcmp(value, "nuked") == 0) options.opl = OplEmulator::kNuked;
+    else if (std::strcmp(value, "woody") == 0) options.opl = OplEmulator::kWoody;
+    else if (std::strcmp(value, "mame") == 0) options.opl = OplEmulator::kMame;
+    else {
+      error = "option --opl takes nuked, woody or mame, not \"" + Printable(value) + "\"";
+      return false;
+    }
+  }
   else if (name == "--mem-limit") options.memLimit = static_cast<size_t>(count);
   else if (name == "--help") options.help = true;
   return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/opl_choice.h"
 #include "machine/program.h"
 
 struct Options {
@@ -26,6 +27,7 @@ struct Options {
   bool fullscreen = false;
   bool noHold = false;
   bool mute = false;
+  OplEmulator opl = OplEmulator::kNuked;
   size_t memLimit = 0;         // 0: no limit on the work areas
   bool help = false;
   std::vector<char*> positional;

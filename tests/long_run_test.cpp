@@ -115,6 +115,7 @@ struct HeadlessCase {
   const char* name;
   bool promo;
   bool music;
+  const char* opl = nullptr;  // the emulator, when not the default
 };
 
 void PrintTo(const HeadlessCase& c, std::ostream* os) { *os << c.name; }
@@ -133,6 +134,7 @@ TEST_P(LongRun, HeadlessAllocatesNothingAfterStartUp) {
     std::vector<std::string> argv = {c.promo ? PROMO_BINARY : READER_BINARY, "--headless", "--keys", "keys",
                                      "--max-frames", std::to_string(maxFrames), "--shot", std::to_string(maxFrames)};
     if (c.music) argv.insert(argv.end(), {"--audio-out", "/dev/null"});
+    if (c.opl != nullptr) argv.insert(argv.end(), {"--opl", c.opl});
     const Counts counts = Counted(dir, std::to_string(maxFrames), argv, {});
     char shot[64];
     std::snprintf(shot, sizeof shot, "/%s-%06ld.png", c.promo ? "promo" : "reader", maxFrames);
@@ -158,7 +160,9 @@ TEST_P(LongRun, HeadlessAllocatesNothingAfterStartUp) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, LongRun,
                          ::testing::Values(HeadlessCase{"Reader", false, false}, HeadlessCase{"ReaderMusic", false, true},
-                                           HeadlessCase{"Promo", true, false}, HeadlessCase{"PromoMusic", true, true}),
+                                           HeadlessCase{"Promo", true, false}, HeadlessCase{"PromoMusic", true, true},
+                                           HeadlessCase{"PromoMusicWoody", true, true, "woody"},
+                                           HeadlessCase{"PromoMusicMame", true, true, "mame"}),
                          [](const ::testing::TestParamInfo<HeadlessCase>& p) { return p.param.name; });
 
 // Windowed, under Xvfb with SDL's dummy audio (the music plays in its

@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "machine/audio.h"
 #include "machine/audio_output.h"
 #include "machine/music.h"
+#include "machine/music_player_probe.h"
 #include "reader/song.h"
 #include "tests/music_wav.h"
 #include "tests/run_util.h"
@@ -49,21 +49,6 @@ std::vector<int16_t> Capture(const std::vector<Step>& steps, uint64_t length) {
   WavFile wav = ReadWav(path);
   EXPECT_TRUE(wav.ok);
   return wav.samples;
-}
-
-// The player's ticks fall every rate / 18.2 frames: the frames at which
-// they fall, counted from the start of the output.
-std::vector<size_t> TickFrames(size_t until) {
-  std::vector<size_t> ticks;
-  size_t at = 0;
-  int remainder = 0;
-  while (at <= until) {
-    int total = kRate * 10 + remainder;
-    at += static_cast<size_t>(total / 182);
-    remainder = total % 182;
-    ticks.push_back(at);
-  }
-  return ticks;
 }
 
 bool AllZero(const std::vector<int16_t>& s, size_t from, size_t to) {
@@ -137,37 +122,70 @@ TEST(MusicCapture, StartSongPlaysFromTheFirstOrderEntryAgain) {
   EXPECT_TRUE(Same(once, first, twice, again, length));
 }
 
-TEST(MusicCapture, FadeLosesOne63rdPerTickAndEndsSilent) {
-  uint64_t fadeAt = 5 * kSecond + 123;
-  uint64_t end = 10 * kSecond;
+// The player ticks 18.2 times a second; a fade step is one tick.
+constexpr double kTicksPerSecond = 18.2;
+
+// The fade lowers the operators' levels, 0.75 dB a step, one step a tick.
+// Measured against the same song unfaded in windows of one tick each (the
+// ticks fall every 1/18.2 s from the start of the capture), the drop falls
+// on a straight line. The slope fitted over ticks 5 to 40 strays from
+// 0.75 dB by what the chip itself adds: each operator's attenuation is
+// exact in 0.75 dB units, but the snare is an additive voice whose
+// modulator feeds back on itself, so lowering that operator changes its
+// noise as well as its level, and window edges fall within a frame of the
+// ticks. Faded at nine places in the song the slope measured 0.73 to 0.78
+// dB a tick: 0.035 dB a tick (under 5 %) allows that, while a fade on the
+// mixed amplitude (0.13 to 0.3 dB a tick over these ticks), half a step or
+// two steps a tick all fail.
+TEST(MusicCapture, FadeFallsThreeQuartersOfADecibelPerTickThenEnds) {
+  uint64_t fadeAt = 12 * kSecond + 123;  // inside the theme, all voices playing
+  uint64_t end = fadeAt + 5 * kSecond;
   std::vector<int16_t> full = Capture({{0, Op::kStart}}, end);
   std::vector<int16_t> faded = Capture({{0, Op::kStart}, {fadeAt, Op::kFade}}, end);
   ASSERT_EQ(full.size(), faded.size());
 
-  std::vector<size_t> ticks = TickFrames(FrameAt(end));
-  size_t first = 0;
-  while (ticks[first] < FrameAt(fadeAt)) ++first;
-  // Untouched until the next tick.
-  EXPECT_TRUE(Same(full, 0, faded, 0, ticks[first]));
-  // Over the k-th tick after it the level glides from (63 - k) / 63 to
-  // (62 - k) / 63 of the unfaded song.
-  for (int k = 0; k < 63; ++k) {
-    size_t from = ticks[first + static_cast<size_t>(k)];
-    size_t to = ticks[first + static_cast<size_t>(k) + 1];
-    for (size_t f = from; f < to; ++f) {
-      for (size_t c = 0; c < 2; ++c) {
-        double reference = std::abs(static_cast<double>(full[2 * f + c]));
-        double value = std::abs(static_cast<double>(faded[2 * f + c]));
-        ASSERT_LE(value, reference * (63 - k) / 63.0 + 1.0) << "tick " << k << " frame " << f;
-        ASSERT_GE(value, reference * (62 - k) / 63.0 - 1.0) << "tick " << k << " frame " << f;
-      }
-    }
+  // Untouched until the fade is asked for; lower from the next tick on.
+  size_t fadeFrame = FrameAt(fadeAt);
+  double tick = kRate / kTicksPerSecond;
+  auto TickFrame = [&](double k) { return static_cast<size_t>(k * tick); };
+  double firstTick = std::ceil(static_cast<double>(fadeFrame) / tick);
+  EXPECT_TRUE(Same(full, 0, faded, 0, TickFrame(firstTick) - 1));
+  EXPECT_FALSE(Same(full, 0, faded, 0, TickFrame(firstTick) + 100));
+
+  // Window k holds the k-th step.
+  std::vector<double> ticks, drop;
+  for (int k = 5; k <= 40; ++k) {
+    size_t from = TickFrame(firstTick + k - 1) + 1, to = TickFrame(firstTick + k) - 1;
+    ticks.push_back(k);
+    drop.push_back(LevelDb(faded, from, to) - LevelDb(full, from, to));
   }
-  // Silent after 63 ticks, about 3.5 seconds.
-  size_t silent = ticks[first + 63];
-  EXPECT_NEAR(static_cast<double>(silent - FrameAt(fadeAt)), 3.46 * kRate, 0.06 * kRate);
+  EXPECT_NEAR(FitSlope(ticks, drop), -0.75, 0.035);
+  // At tick 40 the song is 30 dB down, whatever it plays.
+  EXPECT_NEAR(drop.back(), -30.0, 1.0);
+
+  // After 63 steps the song ends: silence from the 64th tick on.
+  size_t silent = TickFrame(firstTick + 64);
   EXPECT_TRUE(AllZero(faded, silent, FrameAt(end)));
+  EXPECT_FALSE(AllZero(faded, silent - TickFrame(4), silent - TickFrame(2)));
   EXPECT_GT(MeanSquare(full, silent, FrameAt(end)), 300.0 * 300.0);
+}
+
+TEST(MusicCapture, StartingAgainEndsTheFade) {
+  uint64_t start = 1000;
+  std::vector<int16_t> once = Capture({{start, Op::kStart}}, start + 3 * kSecond);
+  std::vector<int16_t> again = Capture({{start, Op::kStart},
+                                        {start + 4 * kSecond, Op::kFade},
+                                        {start + 10 * kSecond, Op::kStart}},
+                                       start + 13 * kSecond);
+  EXPECT_TRUE(Same(once, FrameAt(start), again, FrameAt(start + 10 * kSecond), FrameAt(3 * kSecond)));
+}
+
+// The card's output carries no DC: the mean of the song's samples is a
+// small fraction of full scale though one voice plays a half-sine.
+TEST(MusicCapture, OutputHasNoDcOffset) {
+  std::vector<int16_t> song = Capture({{0, Op::kStart}}, 20 * kSecond);
+  EXPECT_LT(std::abs(MeanFraction(song)), 0.0005);
+  EXPECT_GT(MeanSquare(song, FrameAt(kSecond), FrameAt(20 * kSecond)), 300.0 * 300.0);
 }
 
 TEST(MusicCapture, StopSilencesAtOnceAndIgnoresAnIdlePlayer) {
@@ -208,12 +226,13 @@ TEST(MusicDevice, MissingDeviceMeansNoSoundCardQuietly) {
 
 namespace {
 
-// Waits up to two seconds for the device's callback to reach `done`.
+// Waits until the device's callback has reached `done`; the test's own
+// time limit catches a callback that never comes.
 template <typename Condition>
 MusicPlayerActivity WaitFor(Condition done) {
   MusicPlayerActivity activity = ReadMusicActivity();
-  for (int i = 0; i < 200 && !done(activity); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (!done(activity)) {
+    std::this_thread::yield();
     activity = ReadMusicActivity();
   }
   return activity;
@@ -234,8 +253,8 @@ TEST(MusicDevice, OnlyTheAudioCallbackRunsThePlayer) {
   EXPECT_NE(started.thread, std::this_thread::get_id());
 
   FadeMusic();
-  MusicPlayerActivity fading = WaitFor([](const MusicPlayerActivity& a) { return a.fadeLevel < 63; });
-  EXPECT_LT(fading.fadeLevel, 63);
+  MusicPlayerActivity fading = WaitFor([](const MusicPlayerActivity& a) { return a.fadeSteps > 0; });
+  EXPECT_GT(fading.fadeSteps, 0);
   EXPECT_TRUE(fading.playing);
 
   StopMusic();

@@ -1,7 +1,8 @@
-// The reader's music end to end: a headless run with --audio-out is silent
-// through the intro, plays its song from then on, starts fading when the
-// end screen comes and is cut when the end screen has faded in. Muted or
-// not, the run's trace is the same.
+// The programs' music end to end: a headless reader run with --audio-out is
+// silent through the intro, plays its song from then on, starts fading when
+// the end screen comes and is cut when the end screen has faded in; muted
+// or not, the run's trace is the same. In both programs the music has
+// audibly faded when it is cut.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,14 +86,52 @@ TEST(ReaderMusic, SilentIntroSongFadeAndStopAtTheirTimes) {
   // Half a second after the start the song is well audible.
   EXPECT_GT(MeanSquare(wav.samples, songStart + kRate / 2, fadeFrame), 300.0 * 300.0);
 
-  // The level then falls by a 63rd per tick: the last quarter second before
-  // the stop, about 21 to 23 ticks in, stands near 41/63 of the song.
+  // Against the song unfaded: the first quarter second of the fade has
+  // lost at most four steps of 0.75 dB, the last, 19 to 23 ticks in, at
+  // least 14 dB.
   size_t quarter = kRate / 4;
   size_t stopFrame = FrameAt(stopAt);
-  double early = std::sqrt(MeanSquare(wav.samples, fadeFrame, fadeFrame + quarter) /
-                           MeanSquare(reference, fadeFrame, fadeFrame + quarter));
-  double late = std::sqrt(MeanSquare(wav.samples, stopFrame - quarter, stopFrame) /
-                          MeanSquare(reference, stopFrame - quarter, stopFrame));
-  EXPECT_GT(early, 0.92);
-  EXPECT_NEAR(late, 41.0 / 63.0, 0.05);
+  EXPECT_GT(LevelDb(wav.samples, fadeFrame, fadeFrame + quarter),
+            LevelDb(reference, fadeFrame, fadeFrame + quarter) - 3.0);
+  EXPECT_LT(LevelDb(wav.samples, stopFrame - quarter, stopFrame),
+            LevelDb(reference, stopFrame - quarter, stopFrame) - 14.0);
+}
+
+namespace {
+
+struct FadeRun {
+  const char* program;
+  const char* keys;      // Escape while the theme plays
+  uint64_t fadeMs;       // from the fade to the stop
+  double minimumDrop;    // dB below the level before the fade
+};
+
+const FadeRun kFadeRuns[] = {
+    {READER_EXECUTABLE, "904 tap Escape\n", 63 * 20, 12.0},
+    {PROMO_EXECUTABLE, "700 tap Escape\n", 2000, 20.0},
+};
+
+}  // namespace
+
+// The listener hears the music fade away, not a cut: the last 0.3 s before
+// the stop lie well below the second before the fade.
+TEST(ProgramMusic, HasFadedWhenItIsCut) {
+  for (const FadeRun& run : kFadeRuns) {
+    SCOPED_TRACE(run.program);
+    std::string dir = MakeTempDir("music-fade");
+    WriteFile(dir + "/keys", run.keys);
+    RunResult result = RunIn(dir, run.program, {"--headless", "--keys", "keys", "--audio-out", "music.wav"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    WavFile wav = ReadWav(dir + "/music.wav");
+    ASSERT_TRUE(wav.ok);
+    // The program ends right after the stop, so does the capture.
+    size_t stop = wav.samples.size() / 2;
+    size_t fade = stop - static_cast<size_t>(run.fadeMs * kRate / 1000);
+    double before = LevelDb(wav.samples, fade - kRate, fade);
+    double last = LevelDb(wav.samples, stop - kRate * 3 / 10, stop);
+    EXPECT_GT(before, -30.0);
+    EXPECT_LT(last, before - run.minimumDrop);
+    // Faded, not stopped early.
+    EXPECT_GT(last, before - 40.0);
+  }
 }

@@ -1,19 +1,27 @@
 // The two songs as built: the modules left in the build tree load in
 // AdPlug with the stated sizes, patterns and order entries, match the bytes
-// embedded in the programs, use every voice, and never clip.
+// embedded in the programs, use every voice, and never clip; rendered by
+// the programs' music, the second pass sounds as the first, the sections
+// differ in level as the song intends, and Debian's adplay plays the same.
 #include <adplug/hsc.h>
 #include <adplug/nemuopl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "machine/audio.h"
+#include "machine/dc_blocker.h"
+#include "machine/music.h"
 #include "promo/song.h"
 #include "reader/song.h"
+#include "tests/music_wav.h"
+#include "tests/run_util.h"
 
 namespace {
 
@@ -24,11 +32,17 @@ struct Song {
   unsigned patterns;
   unsigned orders;
   int ticksPerRow;
+  // Order entries of a breakdown and of full sections, and of a build
+  // whose bars grow; the breakdown is measured over its first `quietRows`.
+  std::vector<int> breakdowns;
+  int quietRows;
+  std::vector<int> fullSections;
+  std::vector<int> builds;
 };
 
 const Song kSongs[] = {
-    {"reader.hsc", ReaderSong, sizeof ReaderSong, 9, 21, 3},
-    {"promo.hsc", PromoSong, sizeof PromoSong, 5, 11, 2},
+    {"reader.hsc", ReaderSong, sizeof ReaderSong, 9, 21, 3, {6, 13}, 64, {1, 2, 3, 4, 8, 9}, {7, 14}},
+    {"promo.hsc", PromoSong, sizeof PromoSong, 5, 11, 2, {3, 7}, 48, {1, 2, 4, 5, 6}, {}},
 };
 
 std::string ModulePath(const Song& song) { return std::string(SONGS_DIR) + "/" + song.file; }
@@ -121,4 +135,111 @@ TEST(Songs, OnePassNeverClips) {
     EXPECT_LT(peak, 29205);
     EXPECT_GT(sum / (2.0 * static_cast<double>(frames)), 1000.0 * 1000.0);
   }
+}
+
+namespace {
+
+constexpr int kRate = 49716;
+constexpr double kTicksPerSecond = 18.2;
+constexpr uint64_t kClockPerSecond = 70000;
+
+// The song as the programs render it, started at the capture's start,
+// for `seconds` of virtual time.
+std::vector<int16_t> Render(const Song& song, double seconds) {
+  std::string path = MakeTempDir("songs") + "/song.wav";
+  std::string error;
+  EXPECT_TRUE(StartAudioCapture(path, error)) << error;
+  StartSong(song.embedded, song.size);
+  AdvanceAudioCapture(static_cast<uint64_t>(seconds * kClockPerSecond));
+  ShutdownAudio();
+  return ReadWav(path).samples;
+}
+
+// The frame where row `row` of order entry `entry` starts: the first row
+// plays on the first tick after the start.
+size_t RowFrame(const Song& song, double entry, double row = 0) {
+  double tick = 1 + (entry * 64 + row) * song.ticksPerRow;
+  return static_cast<size_t>(tick * kRate / kTicksPerSecond);
+}
+
+double PassSeconds(const Song& song) { return song.orders * 64.0 * song.ticksPerRow / kTicksPerSecond; }
+
+}  // namespace
+
+// Nothing rings over from the end into the intro: the first 8 seconds
+// after the loop sound as the first 8 seconds did, 100 ms at a time.
+TEST(Songs, SecondPassSoundsAsTheFirst) {
+  for (const Song& song : kSongs) {
+    SCOPED_TRACE(song.file);
+    std::vector<int16_t> two = Render(song, PassSeconds(song) + 9);
+    size_t first = RowFrame(song, 0), second = RowFrame(song, song.orders);
+    size_t window = kRate / 10;
+    for (size_t w = 0; w < 80; ++w) {
+      double a = LevelDb(two, first + w * window, first + (w + 1) * window);
+      double b = LevelDb(two, second + w * window, second + (w + 1) * window);
+      EXPECT_NEAR(b, a, 1.0) << "window " << w << " (100 ms each)";
+    }
+    // The card's output carries no DC over two passes.
+    EXPECT_LT(std::abs(MeanFraction(two)), 0.0005);
+  }
+}
+
+// The breakdown is at least 6 dB below the full sections, and a build's
+// last bar at least 6 dB above its first.
+TEST(Songs, SectionsDifferInLevelAsTheSongIntends) {
+  for (const Song& song : kSongs) {
+    SCOPED_TRACE(song.file);
+    std::vector<int16_t> pass = Render(song, PassSeconds(song));
+    double full = 0;
+    for (int entry : song.fullSections)
+      full += LevelDb(pass, RowFrame(song, entry), RowFrame(song, entry + 1));
+    full /= static_cast<double>(song.fullSections.size());
+    for (int entry : song.breakdowns) {
+      double quiet = LevelDb(pass, RowFrame(song, entry), RowFrame(song, entry, song.quietRows));
+      EXPECT_LT(quiet, full - 6.0) << "breakdown at order entry " << entry;
+    }
+    for (int entry : song.builds) {
+      double firstBar = LevelDb(pass, RowFrame(song, entry), RowFrame(song, entry, 16));
+      double lastBar = LevelDb(pass, RowFrame(song, entry, 48), RowFrame(song, entry + 1));
+      EXPECT_GT(lastBar, firstBar + 6.0) << "build at order entry " << entry;
+    }
+  }
+}
+
+// Debian's player plays the modules as the programs do: the same level
+// second by second (within 1 dB; its output passed through the same DC
+// blocker as ours) and the same balance of octaves (each within 2 points).
+TEST(Songs, PlayTheSameInAdplay) {
+#ifndef ADPLAY_EXECUTABLE
+  GTEST_SKIP() << "adplay is not installed";
+#else
+  for (const Song& song : kSongs) {
+    SCOPED_TRACE(song.file);
+    std::string dir = MakeTempDir("adplay");
+    RunResult run = RunIn(dir, ADPLAY_EXECUTABLE,
+                          {"-O", "disk", "-d", "adplay.wav", "--stereo", "--16bit", "-e", "nuked", "-f",
+                           std::to_string(kRate), "-o", ModulePath(song)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    WavFile theirs = ReadWav(dir + "/adplay.wav");
+    ASSERT_TRUE(theirs.ok);
+    ASSERT_EQ(theirs.rate, kRate);
+    ASSERT_EQ(theirs.channels, 2);
+    DcBlocker blocker;
+    ResetDcBlocker(blocker, kRate);
+    RunDcBlocker(blocker, theirs.samples.data(), static_cast<int>(theirs.samples.size() / 2));
+    std::vector<int16_t> ours = Render(song, PassSeconds(song) + 1);
+    // adplay plays the first row at once, we on the first tick.
+    size_t lead = RowFrame(song, 0);
+    std::vector<int16_t> aligned(ours.begin() + static_cast<long>(2 * lead), ours.end());
+    size_t seconds = static_cast<size_t>(PassSeconds(song)) - 1;
+    ASSERT_GE(theirs.samples.size(), 2 * seconds * kRate);
+    for (size_t s = 0; s < seconds; ++s) {
+      size_t from = s * kRate, to = (s + 1) * kRate;
+      EXPECT_NEAR(LevelDb(aligned, from, to), LevelDb(theirs.samples, from, to), 1.0) << "second " << s;
+    }
+    auto a = OctaveShares(aligned, kRate, 0, seconds * kRate);
+    auto b = OctaveShares(theirs.samples, kRate, 0, seconds * kRate);
+    for (int k = 0; k < kOctaveBands; ++k) EXPECT_NEAR(a[k], b[k], 0.02) << "band " << k;
+  }
+#endif
 }
