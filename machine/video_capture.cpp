@@ -181,7 +181,9 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
     error = std::string("--video-out: ") + ErrorLine;
     return false;
   }
-  Video.started = Video.lastProgress = std::chrono::steady_clock::now();
+  // The first frame shows the progress line at once, then twice a second.
+  Video.started = std::chrono::steady_clock::now();
+  Video.lastProgress = {};
   Video.open = true;
   return true;
 }

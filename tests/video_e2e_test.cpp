@@ -286,6 +286,30 @@ TEST(VideoCapture, OtherSizesShowTheWindowsPictureWithBlackBars) {
   }
 }
 
+TEST(VideoCapture, ATerminalSeesTheProgressThenWhatWasWritten) {
+  std::string dir = MakeTempDir("video-tty");
+  // `script` gives the run a terminal for its standard error.
+  RunResult run = Tool(dir, std::string("script -qec '") + PROMO_EXECUTABLE +
+                                " --headless --mute --max-frames 35 --video-size 320x200"
+                                " --video-out run.mkv' /dev/null");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string progress = "\rpromo: run.mkv: frame 1, 0.0 s, ";
+  const std::string last =
+      "\r\x1b[Kpromo: wrote run.mkv: 35 frames at 70 fps, 0.500 s, 320x200, ";
+  const size_t at = run.out.find(progress);
+  EXPECT_NE(at, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("x real time", at), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(last, at), std::string::npos) << run.out;
+  // Without a terminal only the last line.
+  RunResult plain = RunIn(dir, PROMO_EXECUTABLE,
+                          {"--headless", "--mute", "--max-frames", "35", "--video-size", "320x200",
+                           "--video-out", "plain.mkv"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err.rfind("promo: wrote plain.mkv: 35 frames at 70 fps, 0.500 s, 320x200, ", 0), 0u)
+      << plain.err;
+  EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), 1) << plain.err;
+}
+
 TEST(VideoCapture, LayoutKeepsTheFourThreeShape) {
   struct Case {
     int width, height;
