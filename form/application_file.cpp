@@ -1,9 +1,11 @@
 #include "form/application_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +43,17 @@ void CloseAtProgramEnd() {
   FileHandle = -1;
 }
 
+// The error report: on stderr, and in a window also on the text page,
+// which stays shown until a key like any final page.
+[[gnu::format(printf, 1, 2)]] void ReportFileError(const char* format, ...) {
+  char line[160];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  ReportFinalError(line);
+}
+
 [[noreturn]] void FailFile(FileStep step, int error, bool shortWrite) {
   const int code = shortWrite ? 101 : DosErrorCode(error, step);
   CloseAtProgramEnd();
@@ -50,7 +63,7 @@ void CloseAtProgramEnd() {
   NameAsText(name);
   const char* action = step == FileStep::kCreate ? "create" : step == FileStep::kWrite ? "write" : "close";
   const char* reason = shortWrite ? "disk full, short write" : std::strerror(error);
-  std::fprintf(stderr, "reader: cannot %s %s: %s (error %d)\n", action, name, reason, code);
+  ReportFileError("reader: cannot %s %s: %s (error %d)", action, name, reason, code);
   EndProgram(code);
 }
 
@@ -62,6 +75,90 @@ void WriteBytes(const uint8_t* data, size_t count) {
     if (static_cast<size_t>(written) < count) FailFile(FileStep::kWrite, 0, true);
     return;
   }
+}
+
+// What stands under the name when it is not a regular file; nullptr when
+// it is one, or nothing is there.
+const char* NotAFile(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// A name in the current directory that holds something other than a file
+// is left as it is: access denied, nothing written anywhere.
+[[noreturn]] void RefuseName(const char* what) {
+  SetDisplayMode(kTextMode);
+  StopMusic();
+  char name[16];
+  NameAsText(name);
+  ReportFileError("reader: cannot create %s: the name is %s (error 5)", name, what);
+  EndProgram(5);
+}
+
+struct PlaceResult {
+  int handle = -1;                  // the new file, open for writing
+  int error = 0;                    // errno when handle < 0
+  const char* notAFile = nullptr;   // set when the name holds something else
+};
+
+int OpenNew(const char* path) {
+  int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+#ifdef O_BINARY
+  flags |= O_BINARY;  // CR LF exactly as written
+#endif
+  int handle;
+  do {
+    handle = open(path, flags, 0666);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+// Repair: "create or replace" never writes through what stands under the
+// name. Creates or replaces `name` in the current directory so that it can
+// only ever be a new regular file of our own: a fresh file under a temporary
+// name (O_EXCL never follows a link, never opens a pipe or a device) is
+// renamed over the name, which replaces a regular file (or a hard link of
+// one) as a whole instead of writing into its shared contents. An existing
+// file that may not be written stays, as DOS refuses to replace a
+// read-only file.
+PlaceResult PlaceNewFile(const char* name) {
+  PlaceResult result;
+  struct stat there{};
+  if (lstat(name, &there) == 0) {
+    result.notAFile = NotAFile(there.st_mode);
+    if (result.notAFile != nullptr) return result;
+    if (access(name, W_OK) != 0) {
+      result.error = errno;
+      return result;
+    }
+  } else if (errno != ENOENT) {
+    result.error = errno;
+    return result;
+  }
+  char temporary[40];
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::snprintf(temporary, sizeof temporary, ".%s.%ld-%d.new", name, static_cast<long>(getpid()), attempt);
+    result.handle = OpenNew(temporary);
+    if (result.handle >= 0 || errno != EEXIST) break;
+  }
+  if (result.handle < 0) {
+    result.error = errno;
+    return result;
+  }
+  if (rename(temporary, name) != 0) {
+    result.error = errno;
+    close(result.handle);
+    result.handle = -1;
+    unlink(temporary);
+    // Something other than a file came under the name meanwhile.
+    if (lstat(name, &there) == 0) result.notAFile = NotAFile(there.st_mode);
+  }
+  return result;
 }
 
 }  // namespace
@@ -133,14 +230,12 @@ void CreateApplicationFile(const ShortString& handle) {
   MakeApplicationFileName(handle, FileName);
   char name[16];
   NameAsText(name);
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-#ifdef O_BINARY
-  flags |= O_BINARY;  // CR LF exactly as written
-#endif
-  do {
-    FileHandle = open(name, flags, 0666);
-  } while (FileHandle < 0 && errno == EINTR);
-  if (FileHandle < 0) FailFile(FileStep::kCreate, errno, false);
+  const PlaceResult placed = PlaceNewFile(name);
+  if (placed.handle < 0) {
+    if (placed.notAFile != nullptr) RefuseName(placed.notAFile);
+    FailFile(FileStep::kCreate, placed.error, false);
+  }
+  FileHandle = placed.handle;
 }
 
 const ShortString& ApplicationFileName() { return FileName; }

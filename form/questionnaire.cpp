@@ -253,10 +253,10 @@ bool RunCourier() {
     name.Clear();
     name.Append(kNationalPrefix);
     name.Append(country);
-    // The country has no line of its own: it goes into the role line, so an
-    // aborted country question leaves the courier block unwritten.
-    if (AbortRequested) return false;
   }
+  // Repair: the country has no line of its own, it goes into the role line.
+  // An aborted country question still writes the whole courier block with
+  // what was typed, as every other aborted question keeps its line.
   WriteTickedItems(2, kCourierLabel);
   // Only the first ticked modem is written; with none the label stands alone.
   ShortString modem;
@@ -267,7 +267,7 @@ bool RunCourier() {
     }
   }
   WriteLabelled(kModemLabel, modem);
-  return true;
+  return !AbortRequested;
 }
 
 // All eight board questions on one screen, earlier answers staying visible.
@@ -317,7 +317,10 @@ void FinishApplication() {
 
 void RunApplicationForm() {
   // The keystroke of the A that opened the form, if A is still down.
-  if (PollScanCode() == kScanA) ReadKeystroke();
+  // Repair: only a keystroke that is waiting is discarded. When A was held
+  // through the intro its keystroke went with the intro's flushes, and
+  // waiting here would eat the first letter the user types.
+  if (PollScanCode() == kScanA && KeystrokeWaiting()) ReadKeystroke();
   ResetFormState();
 
   if (!RunFieldForm()) return;

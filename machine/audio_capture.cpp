@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "machine/audio.h"
 #include "machine/audio_output.h"
+#include "machine/output_failure.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr int kHeaderBytes = 44;
 bool Rendering = false;
 std::FILE* Wav = nullptr;
 AudioListener Listener = nullptr;
+std::string WavPath;
 uint64_t FramesWritten = 0;
 int16_t Block[kBlockFrames * 2];
 unsigned char Bytes[kBlockFrames * 4];
@@ -31,7 +34,7 @@ void Put16(unsigned char* at, uint16_t value) {
   at[1] = static_cast<unsigned char>(value >> 8);
 }
 
-void WriteHeader(uint32_t dataBytes) {
+bool WriteHeader(uint32_t dataBytes) {
   unsigned char h[kHeaderBytes];
   std::memcpy(h, "RIFF", 4);
   Put32(h + 4, 36 + dataBytes);
@@ -45,20 +48,24 @@ void WriteHeader(uint32_t dataBytes) {
   Put16(h + 34, 16);
   std::memcpy(h + 36, "data", 4);
   Put32(h + 40, dataBytes);
-  std::fwrite(h, 1, kHeaderBytes, Wav);
+  return std::fwrite(h, 1, kHeaderBytes, Wav) == kHeaderBytes;
 }
+
+std::string WavWhat() { return "--audio-out " + WavPath; }
 
 }  // namespace
 
-bool StartAudioCapture(const std::string& wavPath, std::string& error, OplEmulator emulator,
+bool StartAudioCapture(const std::string& path, std::string& error, OplEmulator emulator,
                        AudioListener listener) {
   if (Rendering) return true;
-  if (!wavPath.empty()) {
-    Wav = std::fopen(wavPath.c_str(), "wb");
+  if (!path.empty()) {
+    std::string problem;
+    Wav = OpenOutputFile(path, problem);
     if (Wav == nullptr) {
-      error = "--audio-out: cannot write " + wavPath + ": " + std::strerror(errno);
+      error = "option --audio-out: cannot write " + path + ": " + problem;
       return false;
     }
+    WavPath = path;
     WriteHeader(0);  // the sizes are filled in when the capture ends
   }
   Listener = listener;
@@ -77,7 +84,9 @@ void AdvanceAudioCapture(uint64_t ticks) {
     RenderMusic(Block, frames);
     if (Wav != nullptr) {
       for (int i = 0; i < frames * 2; ++i) Put16(Bytes + 2 * i, static_cast<uint16_t>(Block[i]));
-      std::fwrite(Bytes, 4, static_cast<size_t>(frames), Wav);
+      // A full disk ends the run here, not silently at its end.
+      if (std::fwrite(Bytes, 4, static_cast<size_t>(frames), Wav) != static_cast<size_t>(frames))
+        FailOutput(WavWhat(), errno);
     }
     if (Listener != nullptr) Listener(Block, frames);
     FramesWritten += static_cast<uint64_t>(frames);
@@ -91,8 +100,14 @@ void FinishAudioCapture() {
   Rendering = false;
   Listener = nullptr;
   if (Wav == nullptr) return;
-  std::fseek(Wav, 0, SEEK_SET);
-  WriteHeader(static_cast<uint32_t>(FramesWritten * 4));
-  std::fclose(Wav);
+  errno = 0;
+  bool written = std::fflush(Wav) == 0;
+  // A pipe keeps the header as it was streamed; a file gets its sizes.
+  if (written && std::fseek(Wav, 0, SEEK_SET) == 0)
+    written = WriteHeader(static_cast<uint32_t>(FramesWritten * 4)) && std::fflush(Wav) == 0;
+  else if (written && errno != ESPIPE)
+    written = false;
+  const int error = errno;
+  if (std::fclose(Wav) != 0 || !written) ReportOutputFailure(WavWhat(), written ? errno : error);
   Wav = nullptr;
 }

@@ -1,8 +1,11 @@
 // The windowed host's sound: an SDL audio device whose callback runs the
 // player. The chip renders at the device's rate, so SDL converts nothing.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "machine/audio.h"
 #include "machine/audio_output.h"
@@ -10,6 +13,38 @@
 namespace {
 
 SDL_AudioDeviceID Device = 0;
+
+// Audio libraries (ALSA above all) print their own errors on stderr while
+// SDL probes for a device; the program says what matters in one line. The
+// descriptor is pointed at /dev/null for the probe and restored after it.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+void SayNoSound() {
+  std::string reason = SDL_GetError();
+  for (char& c : reason)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  std::fprintf(stderr, "No sound: %s. Running silently.\n", reason.c_str());
+}
 
 void FillAudio(void*, Uint8* stream, int bytes) {
   RenderMusic(reinterpret_cast<int16_t*>(stream), bytes / 4);
@@ -19,8 +54,13 @@ void FillAudio(void*, Uint8* stream, int bytes) {
 
 bool StartAudioDevice(OplEmulator emulator) {
   if (Device != 0) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "No sound: %s. Running silently.\n", SDL_GetError());
+  bool started;
+  {
+    QuietStderr quiet;
+    started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  }
+  if (!started) {
+    SayNoSound();
     return false;
   }
   SDL_AudioSpec want{};
@@ -30,9 +70,13 @@ bool StartAudioDevice(OplEmulator emulator) {
   want.samples = 1024;
   want.callback = FillAudio;
   SDL_AudioSpec have{};
-  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  {
+    QuietStderr quiet;
+    Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  }
   if (Device == 0) {
-    std::fprintf(stderr, "No sound: %s. Running silently.\n", SDL_GetError());
+    SayNoSound();
+    QuietStderr quiet;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -49,6 +93,7 @@ void UnlockAudioDevice() { SDL_UnlockAudioDevice(Device); }
 
 void CloseAudioDevice() {
   if (Device == 0) return;
+  QuietStderr quiet;
   SDL_CloseAudioDevice(Device);  // waits for the callback to finish
   Device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -19,9 +19,8 @@ class Host {
   virtual void WaitForKeystroke() = 0;
   virtual void Wait(uint16_t ms) = 0;
   // The program has ended with `status`: keep the final text page shown
-  // where that is the host's way, then release everything. Returns the
-  // exit status: `status`, unless an output could not be completed.
-  virtual int Finish(int status) = 0;
+  // where that is the host's way, then release everything.
+  virtual void Finish(int status) = 0;
 };
 
 extern Host* ActiveHost;

@@ -15,6 +15,13 @@ namespace {
 // A loop that polls the port this often without presenting is waiting
 // for a key: the clock then jumps to the next scripted event.
 constexpr int kIdlePolls = 8;
+// Without --max-frames, a run whose key script is used up (or that has
+// none) ends with status 3 once this much virtual time has passed since
+// the last scripted event: a program that keeps presenting (a main loop,
+// a tick list) waits for a key that can no longer come. 60 s is far longer
+// than anything the programs do by themselves after a key.
+constexpr uint64_t kIdleLimitSeconds = 60;
+constexpr uint64_t kIdleLimitTicks = kIdleLimitSeconds * 1000 * kTicksPerMillisecond;
 
 class HeadlessHost final : public Host {
  public:
@@ -41,6 +48,7 @@ class HeadlessHost final : public Host {
     RecordFrame(frames_);
     script_.ApplyUntil(clock_);
     if (HostOptions.maxFrames != 0 && frames_ >= HostOptions.maxFrames) EndProgram(0);
+    CheckIdleLimit();
   }
 
   void OnDisplayChange() override {}
@@ -62,13 +70,15 @@ class HeadlessHost final : public Host {
     CheckInterrupt();
     Advance(clock_ + ms * kTicksPerMillisecond);
     script_.ApplyUntil(clock_);
+    CheckIdleLimit();
   }
 
-  int Finish(int status) override {
-    if (!FinishVideoCapture(clock_)) status = kVideoWriteFailed;
-    FinishRecorder(frames_, status);
+  void Finish(int status) override {
+    // The video and the WAV first: their failure changes the status the
+    // dump records. The video has all its sound already.
+    FinishVideoCapture(clock_);
     ShutdownAudio();
-    return status;
+    FinishRecorder(frames_, status);
   }
 
  private:
@@ -90,6 +100,18 @@ class HeadlessHost final : public Host {
     settings.withAudio = !HostOptions.mute;
     settings.programName = info_.name;
     return StartVideoCapture(settings, error);
+  }
+
+  // A program that goes on by itself after the script is used up gets the
+  // idle stretch; one that still runs then waits for input.
+  void CheckIdleLimit() {
+    if (HostOptions.maxFrames != 0 || !script_.Exhausted()) return;
+    if (clock_ < script_.LastTime() + kIdleLimitTicks) return;
+    std::fprintf(stderr,
+                 "%s: no key for %llu s of virtual time after the key script was used up (frame %ld); "
+                 "the program waits for input that cannot come\n",
+                 info_.name, static_cast<unsigned long long>(kIdleLimitSeconds), frames_);
+    EndProgram(3);
   }
 
   // The program waits for input: move the clock on to the next event, or

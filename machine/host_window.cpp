@@ -201,7 +201,7 @@ class WindowHost final : public Host {
     }
   }
 
-  int Finish(int status) override {
+  void Finish(int status) override {
     if (recording_) FinishRecorder(frames_, status);
     recording_ = false;
     ShutdownAudio();
@@ -209,7 +209,6 @@ class WindowHost final : public Host {
         Machine.mode == kTextMode && !PageBlank())
       Hold();
     Close();
-    return status;
   }
 
  private:

@@ -1,9 +1,14 @@
 #include "machine/key_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iostream>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "machine/key_names.h"
 #include "machine/machine_state.h"
@@ -74,6 +79,13 @@ void AddPress(std::vector<ScriptEvent>& events, uint64_t at, const KeyInfo& key,
   if (withUp) events.push_back(ScriptEvent{at + kTicksPerFrame, false, key.scanCode, false, 0});
 }
 
+// Whether `count` more events stay within the bound.
+bool RoomFor(const std::vector<ScriptEvent>& events, size_t count, std::string& problem) {
+  if (events.size() + count <= kMaxScriptEvents) return true;
+  problem = "more than " + std::to_string(kMaxScriptEvents) + " key events (a tap or a typed character is two)";
+  return false;
+}
+
 bool ParseLine(const std::string& line, uint64_t& previous, std::vector<ScriptEvent>& events,
                std::string& problem) {
   std::istringstream in(line);
@@ -93,6 +105,7 @@ bool ParseLine(const std::string& line, uint64_t& previous, std::vector<ScriptEv
   if (action == "type") {
     std::string text;
     if (!ParseQuoted(rest, text, problem)) return false;
+    if (!RoomFor(events, 2 * text.size(), problem)) return false;
     for (size_t i = 0; i < text.size(); ++i) {
       KeyInfo key{};
       LookUpCharacterKey(static_cast<uint8_t>(text[i]), key);
@@ -122,6 +135,7 @@ bool ParseLine(const std::string& line, uint64_t& previous, std::vector<ScriptEv
     problem = "unknown key \"" + Printable(name) + "\"";
     return false;
   }
+  if (!RoomFor(events, action == "tap" ? 2 : 1, problem)) return false;
   if (action == "up") events.push_back(ScriptEvent{at, false, key.scanCode, false, 0});
   else AddPress(events, at, key, action == "tap");
   return true;
@@ -129,16 +143,120 @@ bool ParseLine(const std::string& line, uint64_t& previous, std::vector<ScriptEv
 
 }  // namespace
 
+namespace {
+
+enum class LineRead { kLine, kEnd, kTooLong, kNul, kReadError };
+
+// One line without its end, at most kMaxScriptLineBytes long: a longer one
+// is refused before it is held, so no input makes the reader grow without
+// bound.
+LineRead ReadScriptLine(std::istream& in, std::string& line, std::string& problem) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    int c;
+    try {
+      c = buffer->sbumpc();
+    } catch (const std::exception& failure) {
+      problem = failure.what();  // a stream reports a failed read so
+      return LineRead::kReadError;
+    }
+    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::kEnd : LineRead::kLine;
+    if (c == '\n') return LineRead::kLine;
+    if (c == 0) return LineRead::kNul;
+    if (line.size() >= kMaxScriptLineBytes) return LineRead::kTooLong;
+    line += static_cast<char>(c);
+  }
+}
+
+// A script file read through its descriptor: a failed read, or a script
+// that goes on past kMaxScriptBytes (a device, an endless pipe), ends the
+// reading with an exception that names the problem.
+class ScriptFileBuffer final : public std::streambuf {
+ public:
+  explicit ScriptFileBuffer(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override {
+    if (total_ >= kMaxScriptBytes)
+      throw std::runtime_error("the script goes on past " + std::to_string(kMaxScriptBytes) + " bytes");
+    ssize_t count;
+    do {
+      count = read(fd_, bytes_, std::min(sizeof bytes_, kMaxScriptBytes - total_));
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) throw std::runtime_error(std::string("cannot be read (") + std::strerror(errno) + ")");
+    if (count == 0) return traits_type::eof();
+    total_ += static_cast<size_t>(count);
+    setg(bytes_, bytes_, bytes_ + count);
+    return traits_type::to_int_type(bytes_[0]);
+  }
+
+ private:
+  int fd_;
+  size_t total_ = 0;
+  char bytes_[4096];
+};
+
+bool ReadKeyScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+  const bool standardInput = path == "-";
+  const std::string name = standardInput ? "<stdin>" : path;
+  int fd = STDIN_FILENO;
+  if (!standardInput) {
+    do {
+      fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      error = "cannot read key script " + Printable(path) + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat info{};
+  bool ok = false;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = "key script " + Printable(name) + " is a directory";
+  } else {
+    ScriptFileBuffer buffer(fd);
+    std::istream in(&buffer);
+    ok = ParseKeyScript(in, name, events, error);
+  }
+  if (!standardInput) close(fd);
+  return ok;
+}
+
+}  // namespace
+
 bool ParseKeyScript(std::istream& in, const std::string& name, std::vector<ScriptEvent>& events,
                     std::string& error) {
   std::string line;
+  std::string readProblem;
   uint64_t previous = 0;
-  for (int number = 1; std::getline(in, line); ++number) {
-    size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos || line[start] == '#') continue;
+  bool more = true;
+  for (int number = 1; more; ++number) {
     std::string problem;
-    if (!ParseLine(line.substr(start), previous, events, problem)) {
+    switch (ReadScriptLine(in, line, readProblem)) {
+      case LineRead::kEnd:
+        more = false;
+        continue;
+      case LineRead::kTooLong:
+        problem = "longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+        break;
+      case LineRead::kNul:
+        problem = "holds a NUL byte (a key script is text)";
+        break;
+      case LineRead::kReadError:
+        problem = readProblem;
+        break;
+      case LineRead::kLine: {
+        size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        ParseLine(line.substr(start), previous, events, problem);
+        break;
+      }
+    }
+    if (!problem.empty()) {
       error = "key script " + Printable(name) + ", line " + std::to_string(number) + ": " + problem;
+      events.clear();
+      events.shrink_to_fit();
       return false;
     }
   }
@@ -149,13 +267,7 @@ bool ParseKeyScript(std::istream& in, const std::string& name, std::vector<Scrip
 }
 
 bool LoadKeyScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
-  if (path == "-") return ParseKeyScript(std::cin, "<stdin>", events, error);
-  std::ifstream file(path);
-  if (!file) {
-    error = "cannot read key script " + Printable(path);
-    return false;
-  }
-  return ParseKeyScript(file, path, events, error);
+  return ReadKeyScriptFile(path, events, error);
 }
 
 void ScriptPlayer::Load(std::vector<ScriptEvent> events) {

@@ -158,6 +158,21 @@ bool Apply(const OptionInfo& option, const char* value, Options& options, std::s
   return true;
 }
 
+// Options that make no sense together.
+bool CheckCombinations(const Options& options, std::string& error) {
+  if (options.mute && !options.audioOutPath.empty()) {
+    error = "options --mute and --audio-out exclude each other: --audio-out records the sound card's music";
+    return false;
+  }
+  // The window plays the music on the sound card; only the headless host
+  // renders it in virtual time into a file.
+  if (!options.headless && !options.audioOutPath.empty() && !options.help) {
+    error = "option --audio-out renders the music in virtual time: it needs --headless";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& options,
@@ -209,7 +224,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& optio
     }
     if (!Apply(*option, value, options, error)) return false;
   }
-  return CheckVideoOptions(options, error);
+  return CheckCombinations(options, error) && CheckVideoOptions(options, error);
 }
 
 void PrintUsage(const ProgramInfo& info) {
@@ -222,8 +237,8 @@ void PrintUsage(const ProgramInfo& info) {
     std::printf("  %-24s %s\n", left.c_str(), option.help);
   }
   std::printf(
-      "\nExit status: 0 normal end or window closed, 1 no display, 2 bad option or key\n"
-      "script, 3 key script used up while waiting for a key, 74 video not written,\n"
-      "130 Ctrl+C, 203 out of memory at start-up, other values a DOS-style file error\n"
-      "code.\n");
+      "\nExit status: 0 normal end or window closed, 1 no display, 2 bad option, key\n"
+      "script or output path, 3 headless run waiting for input that cannot come, 74 a\n"
+      "harness output could not be written, 130 Ctrl+C, 203 out of memory at start-up;\n"
+      "3, 4, 5, 6, 101, 150 and 160 are DOS-style errors of the application file.\n");
 }

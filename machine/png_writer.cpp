@@ -8,12 +8,17 @@
 
 namespace {
 
+// A failed write is the caller's to report, in its own words: libpng only
+// jumps back.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
 // Writes rows with libpng; `setup` sets the header. Returns false on any error.
 template <typename Setup>
 bool WritePng(const std::string& path, const uint8_t* data, int stride, int height, Setup setup) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   bool ok = info != nullptr;
   if (ok && setjmp(png_jmpbuf(png)) == 0) {

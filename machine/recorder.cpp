@@ -2,20 +2,28 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "machine/cp437.h"
 #include "machine/machine_state.h"
+#include "machine/message_text.h"
 #include "machine/options.h"
+#include "machine/output_failure.h"
 #include "machine/png_writer.h"
 #include "machine/text_render.h"
 
 namespace {
 
 FILE* traceFile = nullptr;
+FILE* dumpFile = nullptr;  // opened before the run, written at its end
 const ProgramInfo* program = nullptr;
 bool shotAll = false;
 std::vector<std::pair<long, long>> shotRanges;
@@ -62,6 +70,7 @@ void SaveShot(long frame) {
   std::snprintf(name, sizeof name, "%s-%06ld.png", program->name, frame);
   std::string path = HostOptions.shotDir.empty() ? name : HostOptions.shotDir + "/" + name;
   bool ok;
+  errno = 0;
   if (Machine.mode == kTextMode) {
     textPixels.resize(kTextPixelWidth * kTextPixelHeight * 3);
     RenderTextPage(textPixels.data(), true);
@@ -69,7 +78,7 @@ void SaveShot(long frame) {
   } else {
     ok = WriteIndexedPng(path, ScreenMemory, Machine.palette);
   }
-  if (!ok) std::fprintf(stderr, "%s: cannot write shot %s\n", program->name, path.c_str());
+  if (!ok) FailOutput("shot " + path, errno);
 }
 
 void AppendBase64(std::string& out, const uint8_t* data, size_t size) {
@@ -124,29 +133,51 @@ void WriteDump(long frames, int status) {
           std::to_string(Machine.cursorColumn) + "], \"keyboard_buffer\": " +
           std::to_string(Machine.typeAheadCount) + ", \"exit_status\": " + std::to_string(status) +
           "}\n";
-  FILE* file = std::fopen(HostOptions.dumpPath.c_str(), "wb");
-  if (file == nullptr || std::fwrite(json.data(), 1, json.size(), file) != json.size() ||
-      std::fclose(file) != 0) {
-    std::fprintf(stderr, "%s: cannot write dump %s\n", program->name, HostOptions.dumpPath.c_str());
-  }
+  FILE* file = dumpFile;
+  dumpFile = nullptr;
+  errno = 0;
+  const bool written = std::fwrite(json.data(), 1, json.size(), file) == json.size() && std::fflush(file) == 0;
+  const int error = errno;
+  if (std::fclose(file) != 0 || !written) ReportOutputFailure("dump " + HostOptions.dumpPath, written ? errno : error);
+}
+
+// Opens an output file before the run, so that a path that cannot be
+// written is a usage error before anything runs.
+bool OpenOutput(const char* option, const std::string& path, FILE*& file, std::string& error) {
+  if (file != nullptr) std::fclose(file);
+  std::string problem;
+  file = OpenOutputFile(path, problem);
+  if (file != nullptr) return true;
+  error = std::string("option ") + option + ": cannot write " + Printable(path) + ": " + problem;
+  return false;
+}
+
+// Shots go into an existing directory the program may write in.
+bool CheckShotDirectory(const std::string& dir, std::string& error) {
+  struct stat info{};
+  const char* problem = nullptr;
+  if (stat(dir.c_str(), &info) != 0) problem = std::strerror(errno);
+  else if (!S_ISDIR(info.st_mode)) problem = "not a directory";
+  else if (access(dir.c_str(), W_OK | X_OK) != 0) problem = std::strerror(errno);
+  if (problem == nullptr) return true;
+  error = "option --shot-dir: " + Printable(dir) + ": " + problem;
+  return false;
 }
 
 }  // namespace
 
 bool StartRecorder(const ProgramInfo& info, std::string& error) {
   program = &info;
+  SetOutputReportName(info.name);
+  ResetOutputFailures();
   shotAll = false;
   shotRanges.clear();
   if (!HostOptions.shotList.empty() && !ParseShotList(HostOptions.shotList, error)) return false;
-  if (traceFile != nullptr) std::fclose(traceFile);
-  traceFile = nullptr;
-  if (!HostOptions.tracePath.empty()) {
-    traceFile = std::fopen(HostOptions.tracePath.c_str(), "wb");
-    if (traceFile == nullptr) {
-      error = "cannot write trace " + HostOptions.tracePath;
-      return false;
-    }
-  }
+  if (!HostOptions.shotDir.empty() && !CheckShotDirectory(HostOptions.shotDir, error)) return false;
+  if (!HostOptions.tracePath.empty() && !OpenOutput("--trace", HostOptions.tracePath, traceFile, error))
+    return false;
+  if (!HostOptions.dumpPath.empty() && !OpenOutput("--dump", HostOptions.dumpPath, dumpFile, error))
+    return false;
   return true;
 }
 
@@ -154,17 +185,24 @@ void RecordFrame(long frame) {
   if (traceFile != nullptr) {
     char state[512] = "";
     if (program->traceState != nullptr) program->traceState(state, sizeof state);
-    std::fprintf(traceFile, "frame=%ld mode=%s%s%s screen=%08x palette=%08x\n", frame,
-                 Machine.mode == kTextMode ? "3" : "13h", state[0] ? " " : "", state,
-                 Crc(ScreenMemory, kScreenBytes), Crc(Machine.palette, 768));
+    if (std::fprintf(traceFile, "frame=%ld mode=%s%s%s screen=%08x palette=%08x\n", frame,
+                     Machine.mode == kTextMode ? "3" : "13h", state[0] ? " " : "", state,
+                     Crc(ScreenMemory, kScreenBytes), Crc(Machine.palette, 768)) < 0 ||
+        std::ferror(traceFile))
+      FailOutput("trace " + HostOptions.tracePath, errno);
   }
   if (WantShot(frame)) SaveShot(frame);
 }
 
 void FinishRecorder(long frames, int status) {
   if (traceFile != nullptr) {
-    std::fclose(traceFile);
+    errno = 0;
+    const bool flushed = std::fflush(traceFile) == 0 && !std::ferror(traceFile);
+    const int error = errno;
+    if (std::fclose(traceFile) != 0 || !flushed)
+      ReportOutputFailure("trace " + HostOptions.tracePath, flushed ? errno : error);
     traceFile = nullptr;
   }
-  if (!HostOptions.dumpPath.empty()) WriteDump(frames, status);
+  // The dump holds the status the run ends with.
+  if (dumpFile != nullptr) WriteDump(frames, StatusAfterOutputs(status));
 }

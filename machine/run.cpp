@@ -11,6 +11,7 @@
 #include "machine/key_script.h"
 #include "machine/machine_state.h"
 #include "machine/options.h"
+#include "machine/output_failure.h"
 #include "machine/program.h"
 #include "machine/recorder.h"
 
@@ -116,6 +117,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return 2;
   }
+  const int workAreaStatus = info.takeWorkAreas != nullptr ? info.takeWorkAreas() : -1;
+  // Without its work areas the program ends before the display changes;
+  // the headless host still records the run (its dump).
+  if (workAreaStatus >= 0 && !HostOptions.headless) return workAreaStatus;
   // The host takes the parsed script; the recorder stays started.
   std::unique_ptr<Host> host = HostOptions.headless
                                    ? CreateHeadlessHost(info, std::move(events), error)
@@ -129,7 +134,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   std::signal(SIGINT, OnInterrupt);
   int status;
   try {
-    status = info.run();
+    status = workAreaStatus >= 0 ? workAreaStatus : info.run();
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
@@ -137,10 +142,12 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   RunEndHooks();
   if (Machine.mode == kTextMode) PrintTextPage();
   try {
-    status = host->Finish(status);
+    host->Finish(status);
   } catch (const ProgramEnd&) {
     // closing the window while the final page is held ends nothing more
   }
+  // A trace, dump or WAV that could not be written is never a success.
+  status = StatusAfterOutputs(status);
   ActiveHost = nullptr;
   std::signal(SIGINT, SIG_DFL);
   return status;

@@ -77,6 +77,8 @@ uint8_t ReadKeystroke() {
   return character;
 }
 
+bool KeystrokeWaiting() { return Machine.typeAheadCount != 0; }
+
 void WaitMilliseconds(uint16_t ms) { ActiveHost->Wait(ms); }
 
 uint8_t RomGlyphRow(uint8_t character, uint8_t row) {

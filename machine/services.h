@@ -32,6 +32,9 @@ void FlushKeyboardBuffer();
 // Waits for a keystroke and returns its character code (0 for keys
 // without a character).
 uint8_t ReadKeystroke();
+// Whether a keystroke waits in the type-ahead buffer (the BIOS's "check
+// for keystroke"); never waits.
+bool KeystrokeWaiting();
 void WaitMilliseconds(uint16_t ms);
 
 // Row 0..7 of the 8x8 glyph of character 0..127, bit 7 the leftmost pixel.

@@ -11,6 +11,7 @@
 
 #include "machine/audio_output.h"
 #include "machine/machine_state.h"
+#include "machine/output_failure.h"
 #include "machine/program.h"
 #include "machine/video_container.h"
 #include "machine/video_encoder.h"
@@ -64,13 +65,13 @@ const VideoEncoder* LoadEncoder(std::string& error) {
     const std::string built = dlerror();
     module = dlopen(kVideoEncoderModule, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      error = "--video-out: cannot load the video encoder: " + built;
+      error = "option --video-out: cannot load the video encoder: " + built;
       return nullptr;
     }
   }
   auto entry = reinterpret_cast<VideoEncoderEntry>(dlsym(module, kVideoEncoderEntry));
   if (entry == nullptr) {
-    error = std::string("--video-out: ") + kVideoEncoderModule + " is not the video encoder";
+    error = std::string("option --video-out: ") + kVideoEncoderModule + " is not the video encoder";
     return nullptr;
   }
   encoder = entry();
@@ -79,15 +80,22 @@ const VideoEncoder* LoadEncoder(std::string& error) {
 
 double Seconds(int64_t frames) { return static_cast<double>(frames) / Video.settings.fps; }
 
+// What an output failure names: the option and its file, and the
+// encoder's reason when the system gave none.
+std::string FailureWhat(int errnoValue) {
+  std::string what = "--video-out " + Video.settings.path;
+  return errnoValue != 0 ? what : what + " (" + ErrorLine + ")";
+}
+
 // A write error during the run: one line, the file kept as far as it got
 // (a Matroska file plays up to there), and the run ends.
 [[noreturn]] void FailDuringRun() {
-  std::fprintf(stderr, "%s%s: --video-out: %s\n", Video.progressShown ? "\n" : "",
-               Video.settings.programName, ErrorLine);
+  if (Video.progressShown) std::fputc('\n', stderr);
+  const int errnoValue = Video.encoder->lastErrno();
   Video.encoder->abandon();
   Video.failed = true;
   Video.open = false;
-  EndProgram(kVideoWriteFailed);
+  FailOutput(FailureWhat(errnoValue), errnoValue);
 }
 
 bool SameAsShown(bool cursorVisible) {
@@ -161,7 +169,7 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
   Video.settings = settings;
   const VideoContainer container = VideoContainerOf(settings.path);
   if (container == VideoContainer::kUnknown) {
-    error = "--video-out: unknown extension of \"" + settings.path + "\" (use .mp4 or .mkv)";
+    error = "option --video-out: unknown extension of \"" + settings.path + "\" (use .mp4 or .mkv)";
     return false;
   }
   Video.encoder = LoadEncoder(error);
@@ -178,7 +186,7 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
   encoder.withAudio = settings.withAudio ? 1 : 0;
   encoder.audioRate = kMusicRate;
   if (!Video.encoder->open(&encoder, ErrorLine, sizeof ErrorLine)) {
-    error = std::string("--video-out: ") + ErrorLine;
+    error = std::string("option --video-out: ") + ErrorLine;
     return false;
   }
   // The first frame shows the progress line at once, then twice a second.
@@ -213,8 +221,9 @@ bool FinishVideoCapture(uint64_t ticks) {
   Video.open = false;
   const char* clear = Video.progressShown ? "\r\x1b[K" : "";
   if (!Video.encoder->finish(ErrorLine, sizeof ErrorLine)) {
-    std::fprintf(stderr, "%s%s: --video-out: %s\n", clear, Video.settings.programName, ErrorLine);
+    std::fputs(clear, stderr);
     Video.failed = true;
+    ReportOutputFailure(FailureWhat(Video.encoder->lastErrno()), Video.encoder->lastErrno());
     return false;
   }
   const VideoSettings& s = Video.settings;

@@ -23,7 +23,7 @@ bool VideoCaptureOpen();
 
 // The virtual clock (70000 ticks a second) is about to move to `ticks`:
 // every video frame whose moment lies before it shows what the machine
-// shows now. A write error ends the program (one line on stderr).
+// shows now. A write error ends the run as an output failure.
 void AdvanceVideoCapture(uint64_t ticks);
 
 // The music's samples, in order (an AudioListener).
@@ -31,9 +31,5 @@ void CaptureVideoAudio(const int16_t* samples, int frames);
 
 // The run has ended at `ticks`: the last frames, the encoders' tails and the
 // file's index, then one line on stderr saying what was written. Returns
-// false after a write error (already reported).
+// false after a write error, reported as an output failure.
 bool FinishVideoCapture(uint64_t ticks);
-
-// Exit status of a run whose video could not be written (sysexits'
-// EX_IOERR).
-inline constexpr int kVideoWriteFailed = 74;

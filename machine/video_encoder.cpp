@@ -50,6 +50,7 @@ struct Encoder {
 };
 
 Encoder E;
+int LastErrno = 0;
 
 // The error of the call in progress: its text goes to the caller.
 struct Failure {
@@ -62,8 +63,16 @@ std::string ErrorText(int code) {
   return text;
 }
 
-[[noreturn]] void Fail(const std::string& text) { throw Failure{text}; }
-[[noreturn]] void FailWrite(int code) { Fail("cannot write " + E.path + ": " + ErrorText(code)); }
+[[noreturn]] void Fail(const std::string& text) {
+  LastErrno = 0;
+  throw Failure{text};
+}
+
+[[noreturn]] void FailWrite(int code) {
+  // FFmpeg gives a system error as its negated number.
+  LastErrno = code < 0 && code > -4096 ? -code : 0;
+  throw Failure{"cannot write " + E.path + ": " + ErrorText(code)};
+}
 
 void Report(const Failure& failure, char* error, int errorSize) {
   std::snprintf(error, static_cast<size_t>(errorSize), "%s", failure.text.c_str());
@@ -348,7 +357,10 @@ int Finish(char* error, int errorSize) {
 
 void Abandon() { Release(); }
 
-constexpr VideoEncoder kEncoder = {Open, Picture, WriteFrame, WriteAudio, Finish, Abandon};
+int ReadLastErrno() { return LastErrno; }
+
+constexpr VideoEncoder kEncoder = {Open,   Picture, WriteFrame,  WriteAudio,
+                                   Finish, Abandon, ReadLastErrno};
 
 }  // namespace
 

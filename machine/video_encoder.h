@@ -35,6 +35,9 @@ struct VideoEncoder {
   int (*finish)(char* error, int errorSize);
   // Closes the file as far as it was written and frees everything.
   void (*abandon)();
+  // The system's error number behind the last failure (a full disk), or 0
+  // when the failure was not the system's.
+  int (*lastErrno)();
 };
 
 // The module's one exported symbol.

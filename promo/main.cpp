@@ -8,7 +8,7 @@ namespace {
 const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
 const ProgramInfo kPromo = {"promo", kNoFlags, true, CheckBannerRequest, RunPromo,
-                            WritePromoTraceFields};
+                            WritePromoTraceFields, TakePromoWorkAreas};
 
 }  // namespace
 

@@ -61,13 +61,21 @@ void RunPage() {
 
 }  // namespace
 
+int TakePromoWorkAreas() {
+  BackdropBuffer = ObtainMemory(kBackdropBytes);
+  if (BackdropBuffer != nullptr) return -1;
+  // The run-time's heap overflow report, still in text mode.
+  std::fprintf(stderr, "Runtime error 203 at 0000:01A7.\n");
+  return 203;
+}
+
 int RunPromo() {
   StartUp();
-  BackdropBuffer = ObtainMemory(kBackdropBytes);
+  // Taken before the host showed anything; a run without a host of its
+  // own (a test) takes it here.
   if (BackdropBuffer == nullptr) {
-    // The run-time's heap overflow report, still in text mode.
-    std::fprintf(stderr, "Runtime error 203 at 0000:01A7.\n");
-    return 203;
+    const int status = TakePromoWorkAreas();
+    if (status >= 0) return status;
   }
   SetDisplayMode(kGraphicsMode);
   SetUpPalette();

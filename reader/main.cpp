@@ -20,6 +20,7 @@ int BeforeHost(int, char**) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ProgramInfo info{"reader", kFlags, false, BeforeHost, RunReader, WriteReaderTrace};
+  const ProgramInfo info{"reader", kFlags, false, BeforeHost, RunReader, WriteReaderTrace,
+                         TakeReaderWorkAreas};
   return RunProgram(argc, argv, info);
 }

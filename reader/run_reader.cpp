@@ -36,6 +36,12 @@ bool ObtainWorkAreas() {
   return LogoBuffer != nullptr;
 }
 
+void BlackPalette() {
+  for (int e = 0; e < 256; ++e) SetPaletteEntry(static_cast<uint8_t>(e), 0, 0, 0);
+}
+
+}  // namespace
+
 // The lettering dragged upwards by one fire pass into soft flame tails.
 void PrepareLogo() {
   std::memset(LogoBuffer, 0, kLogoBytes);
@@ -46,12 +52,6 @@ void PrepareLogo() {
   std::memset(FireBuffer, 0, kFireBytes);
 }
 
-void BlackPalette() {
-  for (int e = 0; e < 256; ++e) SetPaletteEntry(static_cast<uint8_t>(e), 0, 0, 0);
-}
-
-}  // namespace
-
 int WriteReaderTrace(char* out, int capacity) {
   return std::snprintf(out, static_cast<size_t>(capacity),
                        "TopLine=%d FineOffset=%d ScrollSpeed=%d PageDownActive=%d PageUpActive=%d "
@@ -61,12 +61,20 @@ int WriteReaderTrace(char* out, int capacity) {
                        HomeActive, LogoInset, LogoInsetStep, FireTick, TextColour);
 }
 
+int TakeReaderWorkAreas() {
+  if (ObtainWorkAreas()) return -1;
+  std::fprintf(stderr, "Runtime error 203 at 0001:0042: heap overflow, the work areas need %d bytes\n",
+               kFrameBytes + kFireBytes + kLogoBytes);
+  return 203;
+}
+
 int RunReader() {
   BuildRowTable();
-  if (!ObtainWorkAreas()) {
-    std::fprintf(stderr, "Runtime error 203 at 0001:0042: heap overflow, the work areas need %d bytes\n",
-                 kFrameBytes + kFireBytes + kLogoBytes);
-    return 203;
+  // Taken before the host showed anything; a run without a host of its
+  // own (a test) takes them here.
+  if (FrameBuffer == nullptr) {
+    const int status = TakeReaderWorkAreas();
+    if (status >= 0) return status;
   }
   BuildGlyphFont();
   PrepareLogo();

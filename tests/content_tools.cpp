@@ -104,6 +104,24 @@ TEST(ContentTools, RejectBrokenSourcesNamingFileAndLine) {
   }
 }
 
+// A blank last row would leave the logo's row 42 dark.
+TEST(ContentTools, LetteringNeedsSetPixelsInItsLastRow) {
+  std::string text = ReadFile(READER_LETTERING_SOURCE);
+  const size_t end = text.find_last_of(".#");
+  ASSERT_NE(end, std::string::npos);
+  const size_t start = text.rfind('\n', end) + 1;
+  text.replace(start, end + 1 - start, std::string(end + 1 - start, '.'));
+  const std::string source = testing::TempDir() + "blank_last_row.txt";
+  const std::string errors = testing::TempDir() + "blank_last_row.err";
+  WriteFile(source, text);
+  const std::string command = std::string(LETTERING_TOOL) + " " + source + " " + testing::TempDir() +
+                              "blank_last_row.cpp 2> " + errors;
+  EXPECT_NE(std::system(command.c_str()), 0);
+  const std::string where = source + ":" + std::to_string(LineOf(text, start)) + ":";
+  EXPECT_EQ(ReadFile(errors).rfind(where, 0), 0u) << ReadFile(errors);
+  EXPECT_NE(ReadFile(errors).find("the last row needs set pixels"), std::string::npos) << ReadFile(errors);
+}
+
 TEST(ContentTools, InfoTextMustHaveAllItsLines) {
   std::string text = ReadFile(READER_INFO_SOURCE);
   const size_t last = text.rfind("\n|");

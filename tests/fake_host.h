@@ -23,7 +23,7 @@ class FakeHost final : public Host {
   }
   void WaitForKeystroke() override { KeyMake(0x1C, true, 13); }
   void Wait(uint16_t ms) override { waited += ms; }
-  int Finish(int status) override { return status; }
+  void Finish(int) override {}
 
   int presents = 0;
   int displayChanges = 0;

@@ -2,9 +2,11 @@
 // file they leave, byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -43,6 +45,11 @@ class Script {
   Script& Answer(const std::string& text) {
     if (!text.empty()) Type(text);
     return Tap("Enter");
+  }
+  // An event at a time of its own; the script's clock stays.
+  Script& At(long time, const std::string& event) {
+    text_ += std::to_string(time) + " " + event + "\n";
+    return *this;
   }
   const std::string& Text() const { return text_; }
 
@@ -254,9 +261,16 @@ std::vector<FormCase> Cases() {
              [](Script& s) {
                s.Taps({"Up", "Space", "Up", "Up", "Space", "Enter"});  // Other and Courier
                s.Answer("Tea");
-               s.Taps({"Space", "Enter"}).Type("Nowh").Taps({"Escape", "Y", "Escape"});
+               // National, InterNational and the first modem.
+               s.Taps({"Space", "Down", "Space", "Down", "Space", "Enter"});
+               s.Type("Nowh").Taps({"Escape", "Y", "Escape"});
              }),
-       "QUILL.APL", Join({kApplicantFields, kRoleSection, {"  ", "        [X] OTHER     :  Tea"}})},
+       // Repair: the courier block keeps what was typed, as every aborted
+       // question keeps its line; no block follows it.
+       "QUILL.APL",
+       Join({kApplicantFields, kRoleSection, {"  ", "        [X] OTHER     :  Tea"},
+             {"  ", "        [X] COURIER   :  [X] National, country : Nowh", "                         [X] InterNational",
+              "                         KIND OF MODEM : 14k4 Modem"}})},
 
       {"AbortInRoleList",
        Apply('N', [](Script& s) { s.Taps({"Space", "Escape", "Y", "Enter", "Escape"}); }), "QUILL.APL",
@@ -377,56 +391,204 @@ Script FullApplication() {
   return s;
 }
 
+// The full application's file, as FullApplication() writes it.
+std::string FullApplicationFile() {
+  return FileText(Join({kApplicantFields, kRoleSection,
+                        {"  ", "        [X] CODER     :  [X] Util/Program Coder",
+                         "                         LANGUAGES : Pascal"},
+                        kClosing}));
+}
+
+// What stands under the application's name before the run. Only a regular
+// file of the current directory is ever written, and then as a new file:
+// anything else is left as it was, with nothing written anywhere.
+struct NameCase {
+  const char* name;
+  std::function<void(const std::string& dir)> plant;  // dir/work is the run's directory
+  int status;
+  std::string message;  // empty: the run ends normally
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+const char kPrecious[] = "precious, outside the current directory\n";
+
+std::string Refusal(const char* what) {
+  return std::string("reader: cannot create QUILL.APL: the name is ") + what + " (error 5)\n";
+}
+
+class FormFileName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FormFileName, WritesOnlyANewRegularFileHere) {
+  const NameCase& c = GetParam();
+  const std::string dir = MakeTempDir(std::string("form-name-") + c.name);
+  fs::create_directories(dir + "/work");
+  WriteFile(dir + "/outside.txt", kPrecious);
+  c.plant(dir);
+  const auto planted = fs::symlink_status(dir + "/work/QUILL.APL").type();
+  const RunResult run = RunReader(dir + "/work", FullApplication(), {"--dump", "dump.json"});
+  EXPECT_EQ(c.status, run.status);
+  EXPECT_EQ(c.message, run.err);
+  // Nothing outside the directory changed or appeared.
+  EXPECT_EQ(kPrecious, ReadFile(dir + "/outside.txt"));
+  EXPECT_EQ(1u, fs::hard_link_count(dir + "/outside.txt"));
+  EXPECT_EQ((std::set<std::string>{"outside.txt", "work"}), FilesIn(dir));
+  // Only the name itself is in the directory: no temporary file stays.
+  EXPECT_EQ(std::set<std::string>{"QUILL.APL"}, FilesIn(dir + "/work"));
+  if (c.status == 0) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir + "/work/QUILL.APL")));
+    EXPECT_EQ(FullApplicationFile(), ReadFile(dir + "/work/QUILL.APL"));
+  } else {
+    // What was there stays, as it was.
+    EXPECT_EQ(planted, fs::symlink_status(dir + "/work/QUILL.APL").type());
+    EXPECT_EQ(c.status, ReadDump(dir + "/work/dump.json").exitStatus);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, FormFileName,
+    ::testing::Values(
+        NameCase{"SymlinkToAFile",
+                 [](const std::string& dir) { fs::create_symlink("../outside.txt", dir + "/work/QUILL.APL"); }, 5,
+                 Refusal("a symbolic link")},
+        NameCase{"SymlinkToNothing",
+                 [](const std::string& dir) { fs::create_symlink("../created.txt", dir + "/work/QUILL.APL"); }, 5,
+                 Refusal("a symbolic link")},
+        NameCase{"SymlinkToADevice",
+                 [](const std::string& dir) { fs::create_symlink("/dev/full", dir + "/work/QUILL.APL"); }, 5,
+                 Refusal("a symbolic link")},
+        NameCase{"SymlinkToADirectory",
+                 [](const std::string& dir) { fs::create_directory_symlink("..", dir + "/work/QUILL.APL"); }, 5,
+                 Refusal("a symbolic link")},
+        // A pipe nobody reads would block an open for writing forever.
+        NameCase{"NamedPipe",
+                 [](const std::string& dir) { ASSERT_EQ(0, mkfifo((dir + "/work/QUILL.APL").c_str(), 0666)); }, 5,
+                 Refusal("a named pipe")},
+        NameCase{"Directory", [](const std::string& dir) { fs::create_directory(dir + "/work/QUILL.APL"); }, 5,
+                 Refusal("a directory")},
+        // A hard link shares its contents with the other name: the
+        // application gets a file of its own instead.
+        NameCase{"HardLink",
+                 [](const std::string& dir) { fs::create_hard_link(dir + "/outside.txt", dir + "/work/QUILL.APL"); },
+                 0, ""},
+        NameCase{"RegularFile", [](const std::string& dir) { WriteFile(dir + "/work/QUILL.APL", "an old one\r\n"); },
+                 0, ""}),
+    [](const ::testing::TestParamInfo<NameCase>& p) { return p.param.name; });
+
+TEST(FormFileName, PlantedDirectoryStaysEmpty) {
+  const std::string dir = MakeTempDir("form-name-dir");
+  fs::create_directory(dir + "/QUILL.APL");
+  const RunResult run = RunReader(dir, FullApplication());
+  EXPECT_EQ(5, run.status);
+  EXPECT_TRUE(fs::is_empty(dir + "/QUILL.APL"));
+}
+
+// The file system's own failures, each provoked the way it happens: a disk
+// that is full or read-only, a directory that has gone, one that may not
+// be written. Each ends in text mode with the DOS code as the status.
 struct FailureCase {
   const char* name;
-  std::function<void(const std::string& dir)> prepare;
+  // A shell command run in the test's directory before the reader starts
+  // in `work` below it; "$@" is the reader's command line.
+  std::string setUp;
+  bool privateMount;  // the set-up needs a mount of its own
   int status;
   std::string message;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
+bool PrivateMountsWork() {
+  static const bool work = std::system("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt' >/dev/null 2>&1") == 0;
+  return work;
+}
+
 class FormFileFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FormFileFailure, EndsInTextModeWithTheCode) {
   const FailureCase& c = GetParam();
+  if (c.privateMount && !PrivateMountsWork()) GTEST_SKIP() << "unshare -rm cannot mount here: no private tmpfs";
   const std::string dir = MakeTempDir(std::string("form-fail-") + c.name);
-  c.prepare(dir);
-  const RunResult run = RunReader(dir, FullApplication(), {"--dump", "dump.json"});
+  fs::create_directories(dir + "/work");
+  WriteFile(dir + "/keys.txt", FullApplication().Text());
+  std::vector<std::string> args;
+  if (c.privateMount) args = {"-rm"};
+  args.insert(args.end(), {"sh", "-c", c.setUp + " && exec \"$@\"", "sh", READER_BINARY, "--headless", "--keys",
+                           dir + "/keys.txt", "--max-frames", "20000", "--dump", dir + "/dump.json"});
+  const RunResult run = RunIn(dir, c.privateMount ? "unshare" : "sh", c.privateMount ? args : std::vector<std::string>(args.begin() + 1, args.end()));
   EXPECT_EQ(c.status, run.status);
   EXPECT_EQ(c.message, run.err);
   const Dump dump = ReadDump(dir + "/dump.json");
   EXPECT_EQ("3", dump.mode);
   EXPECT_EQ(c.status, dump.exitStatus);
-  EXPECT_EQ("", run.out);  // the text page is blank: nothing left on it
+  EXPECT_EQ("", run.out);  // headless, the text page is blank: nothing left on it
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, FormFileFailure,
     ::testing::Values(
-        FailureCase{"DiskFull", [](const std::string& dir) { fs::create_symlink("/dev/full", dir + "/QUILL.APL"); },
-                    101, "reader: cannot write QUILL.APL: No space left on device (error 101)\n"},
-        FailureCase{"DirectoryInTheWay", [](const std::string& dir) { fs::create_directory(dir + "/QUILL.APL"); }, 5,
-                    "reader: cannot create QUILL.APL: Is a directory (error 5)\n"},
-        FailureCase{"PathMissing",
-                    [](const std::string& dir) { fs::create_symlink("missing/QUILL.APL", dir + "/QUILL.APL"); }, 3,
+        // A tmpfs of one page, filled before the run: the file is created
+        // but its first line cannot be stored.
+        FailureCase{"DiskFull", "mount -t tmpfs -o size=4k tmpfs work && cd work && (cat /dev/zero > filler 2>/dev/null; true)",
+                    true, 101, "reader: cannot write QUILL.APL: No space left on device (error 101)\n"},
+        FailureCase{"WriteProtected", "mount -t tmpfs -o ro tmpfs work && cd work", true, 150,
+                    "reader: cannot create QUILL.APL: Read-only file system (error 150)\n"},
+        // The current directory was removed while the reader ran in it.
+        FailureCase{"PathMissing", "mkdir gone && cd gone && rmdir ../gone", false, 3,
                     "reader: cannot create QUILL.APL: No such file or directory (error 3)\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return p.param.name; });
 
-TEST(FormFileFailure, DirectoryInTheWayStaysEmpty) {
-  const std::string dir = MakeTempDir("form-fail-dir");
-  fs::create_directory(dir + "/QUILL.APL");
-  RunReader(dir, FullApplication());
-  EXPECT_TRUE(fs::is_empty(dir + "/QUILL.APL"));
+// Permission bits do not stop root: as root, the reader runs as nobody.
+bool CanDropRoot() {
+  static const bool can =
+      std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") == 0;
+  return can;
+}
+
+// Runs the reader in dir/`work` (the run's own output stays in dir).
+RunResult RunUnprivileged(const std::string& dir, const std::string& work, std::vector<std::string> args) {
+  args.insert(args.begin(), READER_BINARY);
+  if (geteuid() == 0) args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  args.insert(args.begin(), {"-c", "cd \"$0\" && exec \"$@\"", work});
+  return RunIn(dir, "sh", args);
+}
+
+// A directory the user may not write in.
+TEST(FormFileFailure, DirectoryWithoutWritePermission) {
+  if (geteuid() == 0 && !CanDropRoot())
+    GTEST_SKIP() << "running as root, which permission bits do not stop, and setpriv cannot drop it";
+  const std::string dir = MakeTempDir("form-fail-permission");
+  WriteFile(dir + "/keys.txt", FullApplication().Text());
+  fs::create_directories(dir + "/work");
+  fs::permissions(dir + "/work", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+  const RunResult run = RunUnprivileged(dir, "work", {"--headless", "--keys", "../keys.txt", "--max-frames", "20000"});
+  fs::permissions(dir + "/work", fs::perms::owner_all);
+  EXPECT_EQ(5, run.status);
+  EXPECT_EQ("reader: cannot create QUILL.APL: Permission denied (error 5)\n", run.err);
+  EXPECT_EQ((std::set<std::string>{}), FilesIn(dir + "/work"));
+}
+
+// A read-only file is not replaced, as DOS refused to create over one.
+TEST(FormFileFailure, ReadOnlyFileStays) {
+  if (geteuid() == 0 && !CanDropRoot())
+    GTEST_SKIP() << "running as root, which permission bits do not stop, and setpriv cannot drop it";
+  const std::string dir = MakeTempDir("form-fail-read-only");
+  fs::permissions(dir, fs::perms::all);  // anyone may create files here
+  WriteFile(dir + "/QUILL.APL", "kept\r\n");
+  fs::permissions(dir + "/QUILL.APL", fs::perms::owner_read | fs::perms::others_read);
+  WriteFile(dir + "/keys.txt", FullApplication().Text());
+  const RunResult run = RunUnprivileged(dir, ".", {"--headless", "--keys", "keys.txt", "--max-frames", "20000"});
+  EXPECT_EQ(5, run.status);
+  EXPECT_EQ("reader: cannot create QUILL.APL: Permission denied (error 5)\n", run.err);
+  EXPECT_EQ("kept\r\n", ReadFile(dir + "/QUILL.APL"));
+  EXPECT_EQ(std::set<std::string>{"QUILL.APL"}, FilesIn(dir));
 }
 
 // A disk that fills up in the middle of the file: what was written stays.
 TEST(FormFileFailure, DiskFullMidFileKeepsEveryByteWritten) {
   const std::string dir = MakeTempDir("form-fail-limit");
-  const std::string full =
-      FileText(Join({kApplicantFields, kRoleSection, {"  ", "        [X] CODER     :  [X] Util/Program Coder",
-                                                      "                         LANGUAGES : Pascal"},
-                     kClosing}));
+  const std::string full = FullApplicationFile();
   constexpr size_t kLimit = 512;  // ulimit -f 1: one block of 512 bytes
   ASSERT_GT(full.size(), kLimit);
   const Script script = FullApplication();
@@ -439,6 +601,24 @@ TEST(FormFileFailure, DiskFullMidFileKeepsEveryByteWritten) {
   EXPECT_EQ(0u, run.err.find("reader: cannot write QUILL.APL: ")) << run.err;
   EXPECT_NE(std::string::npos, run.err.find("(error 101)\n")) << run.err;
   EXPECT_EQ(full.substr(0, kLimit), ReadFile(dir + "/QUILL.APL"));
+}
+
+// Repair: A held down through the intro opens the form at the first frame
+// after it, its keystroke gone with the intro's flushes. The form's entry
+// discards a keystroke only when one waits, so the first letter typed
+// stays the handle's first letter.
+TEST(FormEntry, AHeldThroughTheIntroLosesNoTypedLetter) {
+  const std::string dir = MakeTempDir("form-entry-held");
+  Script script;
+  script.At(0, "down A").At(66, "up A");
+  Answers answers = kApplicant;
+  answers[0] = "Zed";
+  FillFields(script, answers);
+  script.Taps({"N", "Enter", "Escape"});
+  const RunResult run = RunReader(dir, script);
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(std::set<std::string>{"ZED.APL"}, FilesIn(dir));
+  EXPECT_EQ(FileText(Join({FieldLines(answers), kRoleSection, kClosing})), ReadFile(dir + "/ZED.APL"));
 }
 
 // Closing the window in the middle of the form leaves the lines so far.

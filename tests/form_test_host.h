@@ -50,7 +50,7 @@ class FormTestHost final : public Host {
     Machine.typeAheadCount = 1;
   }
   void Wait(uint16_t ms) override { waited += ms; }
-  int Finish(int status) override { return status; }
+  void Finish(int) override {}
 
   std::deque<QueuedKey> keys;
   std::deque<uint8_t> port;

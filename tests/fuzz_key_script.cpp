@@ -1,6 +1,7 @@
 // libFuzzer target: the key-script reader takes any bytes. It either gives
 // events the keyboard can take, in time order, or one line that names the
 // script and the line; then the player applies the events to the keyboard.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -38,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(ParseKeyScript(inAgain, "fuzz.keys", again, againError) == ok);
   Require(error == againError && SameEvents(events, again));
 
+  // The bounds hold: no NUL byte and no line past the bound is taken.
+  size_t longest = 0;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    longest = std::max(longest, end - start);
+    start = end + 1;
+  }
+  if (text.find('\0') != std::string::npos || longest > kMaxScriptLineBytes) Require(!ok);
+
   if (!ok) {
     Require(error.rfind("key script fuzz.keys, line ", 0) == 0);
     Require(OneClearLine(error));
@@ -46,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(error.empty());
   // A line gives at most two events per byte (a tap, or a typed character).
   Require(events.size() <= 2 * size);
+  Require(events.size() <= kMaxScriptEvents);
   uint64_t previous = 0;
   for (const ScriptEvent& e : events) {
     Require(e.ticks >= previous);

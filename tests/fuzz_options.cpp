@@ -33,6 +33,8 @@ void Check(std::vector<std::string> words, const ProgramInfo& info) {
   Require(options.maxFrames >= 0 && options.maxFrames <= 1000000000L);
   Require(options.fps >= 0 && options.fps <= 1000);
   Require(options.scale >= 0 && options.scale <= 16);
+  Require(!options.mute || options.audioOutPath.empty());  // a silent recording is refused
+  Require(options.headless || options.help || options.audioOutPath.empty());
   Require(info.acceptsPositional || options.positional.empty());
   for (char* word : options.positional) {
     bool fromArgv = false;
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!word.empty()) words.push_back(word);
   // One program with a flag of its own and no plain words, one with plain words.
-  Check(words, ProgramInfo{"reader", kReaderFlags, false, nullptr, nullptr, nullptr});
-  Check(words, ProgramInfo{"promo", kNoFlags, true, nullptr, nullptr, nullptr});
+  Check(words, ProgramInfo{"reader", kReaderFlags, false, nullptr, nullptr, nullptr, nullptr});
+  Check(words, ProgramInfo{"promo", kNoFlags, true, nullptr, nullptr, nullptr, nullptr});
   return 0;
 }

@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sdl, AudioFault,
     ::testing::Values(AudioCase{"NoDriver", {"SDL_AUDIODRIVER=nonexistent"}},
                       // the driver starts but its device cannot be opened
-                      AudioCase{"DeviceCannotOpen", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/nonexistent/dir/out.raw"}}),
+                      AudioCase{"DeviceCannotOpen", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/nonexistent/dir/out.raw"}},
+                      // ALSA without its card prints lines of its own on stderr
+                      AudioCase{"AlsaWithoutTheCard", {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=NoSuchValdorielCard"}}),
     [](const ::testing::TestParamInfo<AudioCase>& p) { return p.param.name; });
 
 // The reader's picture at rest (the application form waits for a key) is

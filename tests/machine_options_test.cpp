@@ -7,7 +7,7 @@ namespace {
 
 bool extraFlag = false;
 const ProgramFlag kFlags[] = {{"--text", "print", &extraFlag}, {nullptr, nullptr, nullptr}};
-const ProgramInfo kInfo{"reader", kFlags, false, nullptr, nullptr, nullptr};
+const ProgramInfo kInfo{"reader", kFlags, false, nullptr, nullptr, nullptr, nullptr};
 
 bool Parse(std::vector<std::string> words, Options& options, std::string& error) {
   std::vector<char*> argv;
@@ -25,7 +25,7 @@ TEST(Options, ReadsEveryOption) {
   std::string error;
   ASSERT_TRUE(Parse({"--headless", "--keys", "k.txt", "--max-frames=200", "--trace", "t", "--shot",
                      "1,5-6", "--shot-dir", "d", "--dump", "j", "--audio-out", "a.wav", "--fps", "0",
-                     "--aspect", "square", "--scale", "3", "--fullscreen", "--no-hold", "--mute",
+                     "--aspect", "square", "--scale", "3", "--fullscreen", "--no-hold",
                      "--mem-limit", "1000", "--opl", "woody", "--text"},
                     o, error))
       << error;
@@ -40,7 +40,10 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o.fps, 0);
   EXPECT_TRUE(o.squareAspect);
   EXPECT_EQ(o.scale, 3);
-  EXPECT_TRUE(o.fullscreen && o.noHold && o.mute);
+  EXPECT_TRUE(o.fullscreen && o.noHold);
+  Options muted;
+  ASSERT_TRUE(Parse({"--mute"}, muted, error)) << error;
+  EXPECT_TRUE(muted.mute);
   EXPECT_EQ(o.memLimit, 1000u);
   EXPECT_EQ(o.opl, OplEmulator::kWoody);
   EXPECT_TRUE(extraFlag);
@@ -68,6 +71,11 @@ TEST(Options, UsageErrorsNameTheOption) {
       {{"stray"}, "unexpected argument \"stray\""},
       {{"--fps", "5000"}, "--fps takes 0 to 1000"},
       {{"--opl", "adlib"}, "--opl takes nuked, woody or mame"},
+      // A recording of the music with no sound card would be silent.
+      {{"--mute", "--audio-out", "a.wav", "--headless"}, "options --mute and --audio-out exclude each other"},
+      // The window never writes the file.
+      {{"--audio-out", "a.wav"}, "option --audio-out renders the music in virtual time: it needs --headless"},
+      {{"--audio-out=a.wav", "--headless", "--mute"}, "options --mute and --audio-out exclude each other"},
   };
   for (const auto& c : cases) {
     Options o;

@@ -1,12 +1,15 @@
 // The fire and the palette effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 
 #include "machine/services.h"
 #include "reader/effects.h"
 #include "reader/intro.h"
+#include "reader/run_reader.h"
 #include "tests/reader_fixture.h"
 
 namespace {
@@ -134,4 +137,29 @@ TEST_F(EffectsTest, IntroFadeInRuns64FramesAndLeavesThePulseAt4) {
   EXPECT_EQ(LogoInsetStep, 1);
   EXPECT_EQ(Machine.palette[0], 62);  // factor 63
   EXPECT_EQ(FireTick, 64 % 3);
+}
+
+// The fire pass drags the lettering up to row 0 and its last row keeps
+// row 42 alight; nothing reaches below it, and nothing is a text colour.
+TEST_F(EffectsTest, PreparedLogoFillsRows0To42Only) {
+  std::memset(f->logo, 0xAA, sizeof f->logo);
+  std::memset(f->fire, 0xAA, sizeof f->fire);
+  PrepareLogo();
+  for (int row = 0; row < 50; ++row) {
+    int set = 0;
+    int highest = 0;
+    for (int x = 0; x < 320; ++x) {
+      const int value = f->logo[row * 320 + x];
+      set += value != 0;
+      highest = std::max(highest, value);
+    }
+    if (row <= 42) {
+      EXPECT_GT(set, 0) << "row " << row << " is blank";
+    } else {
+      EXPECT_EQ(set, 0) << "row " << row;
+    }
+    EXPECT_LT(highest, 240) << "row " << row;
+  }
+  for (int at = 50 * 320; at < kLogoBytes; ++at) ASSERT_EQ(f->logo[at], 0) << at;
+  for (int at = 0; at < kFireBytes; ++at) ASSERT_EQ(f->fire[at], 0) << at;
 }

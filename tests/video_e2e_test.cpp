@@ -375,7 +375,7 @@ TEST(VideoCapture, WriteErrorEndsTheRunAndLeavesAPlayableMatroska) {
   RunResult devFull = Tool(dir, std::string("ln -s /dev/full full.mkv && ") + PROMO_EXECUTABLE +
                                     " --headless --max-frames 700 --video-size 320x200 --video-out full.mkv");
   EXPECT_EQ(devFull.status, 74);
-  EXPECT_NE(devFull.err.find("promo: --video-out: cannot write full.mkv: No space left on device"),
+  EXPECT_NE(devFull.err.find("promo: cannot write --video-out full.mkv: No space left on device; the run ends with status 74"),
             std::string::npos)
       << devFull.err;
   EXPECT_EQ(std::count(devFull.err.begin(), devFull.err.end(), '\n'), 1) << devFull.err;
@@ -387,7 +387,7 @@ TEST(VideoCapture, WriteErrorEndsTheRunAndLeavesAPlayableMatroska) {
                          "--video-size", "320x200", "--video-out", "cut.mkv", "--shot", "1-300",
                          "--trace", "trace"});
   EXPECT_EQ(cut.status, 74);
-  EXPECT_NE(cut.err.find("promo: --video-out: cannot write cut.mkv: File too large"),
+  EXPECT_NE(cut.err.find("promo: cannot write --video-out cut.mkv: File too large; the run ends with status 74"),
             std::string::npos)
       << cut.err;
   EXPECT_EQ(std::count(cut.err.begin(), cut.err.end(), '\n'), 1) << cut.err;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -332,6 +333,59 @@ TEST_F(WindowTest, ReaderEndsWithStatus130OnInterrupt) {
   ASSERT_TRUE(WaitForLines(dir_ + "/frames.trace", 10, 30)) << ReadFile(dir_ + "/.stderr");
   kill(pid, SIGINT);
   EXPECT_EQ(WaitFor(pid, 20), 130);
+}
+
+// A file error in the form: its line goes on the text page as well as on
+// stderr, and the window keeps that page until a key, so that a user who
+// started the reader from a desktop reads it.
+TEST_F(WindowTest, ReaderHoldsAFileErrorOnTheTextPage) {
+  std::filesystem::create_directory(dir_ + "/QUILL.APL");  // the name is taken
+  // A stays down well past the intro, however slowly the window starts:
+  // the form opens at the first frame after the intro either way.
+  std::string keys = "70 down A\n300 up A\n+10 type \"Quill\"\n+10 tap Enter\n";
+  for (int row = 2; row <= 8; ++row) keys += "+10 type \"x\"\n+10 tap Enter\n";
+  for (int row = 9; row <= 14; ++row) keys += "+10 tap Enter\n";
+  keys += "+10 down N\n+10 up N\n";
+  // The error comes at frame time 540 or so; the page stays until here.
+  const double heldUntil = 900;
+  keys += "900 tap Space\n";
+  WriteFile(dir_ + "/form.keys", keys);
+  const auto started = Clock::now();
+  const pid_t pid = Run(READER_PATH, {"--keys", "form.keys", "--mute", "--dump", "end.json"});
+  EXPECT_EQ(WaitFor(pid, 60), 5) << ReadFile(dir_ + "/.stderr");
+  EXPECT_GE(std::chrono::duration<double>(Clock::now() - started).count(), heldUntil / 70);
+  const std::string line = "reader: cannot create QUILL.APL: the name is a directory (error 5)";
+  EXPECT_EQ(ReadFile(dir_ + "/.stderr"), line + "\n");
+  EXPECT_EQ(ReadFile(dir_ + "/.stdout"), line + "\n") << "the page's rows go to standard output";
+  const Dump dump = ReadDump(dir_ + "/end.json");
+  EXPECT_EQ(dump.mode, "3");
+  ASSERT_EQ(dump.text.size(), 25u);
+  EXPECT_EQ(dump.text[0], line + std::string(80 - line.size(), ' '));
+  EXPECT_EQ(dump.cursorRow, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/QUILL.APL"));
+}
+
+// Without heap for its work areas a program ends with 203 before any
+// window appears, with a display or without one.
+TEST_F(WindowTest, TooLittleHeapEndsWith203BeforeTheWindow) {
+  for (const char* path : {READER_PATH, PROMO_PATH}) {
+    const pid_t pid = Run(path, {"--mem-limit", "1000", "--mute"});
+    EXPECT_EQ(WaitFor(pid, 30), 203) << path;
+    const std::string err = ReadFile(dir_ + "/.stderr");
+    EXPECT_EQ(err.rfind("Runtime error 203 at ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  }
+}
+
+TEST(WindowWithoutDisplay, TooLittleHeapEndsWith203) {
+  const std::string dir = MakeTempDir("nodisplay-heap");
+  for (const char* path : {READER_PATH, PROMO_PATH}) {
+    const pid_t pid = Start(dir, {path, "--mute", "--mem-limit", "1000"}, {"DISPLAY"});
+    EXPECT_EQ(WaitFor(pid, 20), 203) << path;
+    const std::string err = ReadFile(dir + "/.stderr");
+    EXPECT_EQ(err.rfind("Runtime error 203 at ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  }
 }
 
 TEST(WindowWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {

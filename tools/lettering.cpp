@@ -1,6 +1,7 @@
 // Turns the text art of the reader's lettering into LetteringPicture:
 // 320 x 33 bytes, 0 empty and 239 set, set pixels only in columns 21 to
-// 287 (the logo pass and the zoom rely on that margin).
+// 287 (the logo pass and the zoom rely on that margin) and some in the
+// last row (the logo's row 42 stays alight only from its own pixels).
 //
 //   lettering <lettering.txt> <out.cpp>
 //
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> bytes;
   int row = 0;
+  int lastRowLine = 0;
   for (; i < file.lines.size(); ++i) {
     const SourceLine& line = file.lines[i];
     if (row == kHeight) {
@@ -58,9 +60,16 @@ int main(int argc, char** argv) {
       }
       bytes.push_back(c == '#' ? kSet : 0);
     }
+    lastRowLine = line.number;
     ++row;
   }
   if (row != kHeight) Fail("%s: the picture has %d rows, needs %d", file.path.c_str(), row, kHeight);
+  // The last row becomes the logo's row 42, which the logo pass keeps
+  // alight only from set pixels of its own.
+  bool lastRowSet = false;
+  for (int x = 0; x < kWidth; ++x)
+    lastRowSet = lastRowSet || bytes[static_cast<size_t>((kHeight - 1) * kWidth + x)] != 0;
+  if (!lastRowSet) FailAt(file, lastRowLine, "picture row %d is blank; the last row needs set pixels", kHeight);
   WriteByteTable(argv[2], "draw/content.h",
                  "const uint8_t LetteringPicture[kLetteringWidth * kLetteringHeight]", bytes,
                  BaseName(file.path));
