@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once as released, once with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# Builds and runs every test twice: once as released (gcc), and once built
+# by clang with AddressSanitizer and UndefinedBehaviorSanitizer, where the
+# libFuzzer targets are built too and run from the same tree.
 set -euo pipefail
 cd "$(dirname "$0")"
 # What building and testing need (debian-packages.txt, debian-test-packages.txt).
@@ -12,15 +13,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALDORIEL_TESTS=ON -DVAL
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVALDORIEL_SANITIZE=ON -DVALDORIEL_TESTS=ON \
-  -DVALDORIEL_BENCH=OFF -DVALDORIEL_WERROR=ON >/dev/null
+# The real-time tests (label realtime: the window under Xvfb, the host's
+# faults, the long runs) ran above and add nothing under the sanitizers.
+# The fuzzers of the key-script reader and the command line run for
+# VALDORIEL_FUZZ_SECONDS each from the seed corpus in tests/fuzz_corpus.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVALDORIEL_SANITIZE=ON -DVALDORIEL_FUZZ=ON -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=OFF -DVALDORIEL_WERROR=ON \
+  -DVALDORIEL_FUZZ_SECONDS="${VALDORIEL_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
-
-# The fuzzers of the key-script reader and the command line (clang's
-# libFuzzer with AddressSanitizer and UBSan), each for a bounded time from
-# the seed corpus in tests/fuzz_corpus. VALDORIEL_FUZZ_SECONDS sets how long.
-cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVALDORIEL_FUZZ=ON \
-  -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=OFF -DVALDORIEL_FUZZ_SECONDS="${VALDORIEL_FUZZ_SECONDS:-60}" >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_key_script fuzz_options
-ctest --test-dir build-fuzz -L fuzz --output-on-failure -j"$jobs"
+ctest --test-dir build-sanitize -LE realtime --output-on-failure -j"$jobs"

@@ -1,131 +1,136 @@
-// The reader's 4x8 font as compiled: which codes have glyphs and the design
-// rules that keep text on its line and frames joined.
+// The reader's 4x8 font as the program draws it: every glyph of the source
+// comes out of DrawColourLine pixel for pixel, and the info text's section
+// frames, drawn as the reader draws them, join into unbroken lines.
+// (The font tool checks the design rules of the source itself.)
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <set>
+#include <array>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "draw/content.h"
+#include "draw/text.h"
+#include "tests/reader_fixture.h"
 
 namespace {
 
-// Pixel (row 1..8, column 1..4) of a code from 32 to 249; of 249 only the
-// first ten bytes are stored, the rest reads as empty.
-bool Pixel(int code, int row, int column) {
-  const int index = (code - 32) * 32 + (row - 1) * 4 + (column - 1);
-  return index < kFontDataBytes && FontData[index] != 0;
-}
+using GlyphArt = std::array<std::string, 8>;
 
-bool RowUsed(int code, int row) {
-  for (int k = 1; k <= 4; ++k) {
-    if (Pixel(code, row, k)) return true;
+// The glyphs of the source: "glyph <code>" and the 8 rows below it.
+std::map<int, GlyphArt> SourceGlyphs() {
+  std::map<int, GlyphArt> glyphs;
+  std::ifstream in(READER_FONT_SOURCE);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("glyph ", 0) != 0) continue;
+    GlyphArt& art = glyphs[std::stoi(line.substr(6))];
+    for (std::string& row : art) std::getline(in, row);
   }
-  return false;
+  return glyphs;
 }
 
-bool ColumnUsed(int code, int column) {
-  for (int j = 1; j <= 8; ++j) {
-    if (Pixel(code, j, column)) return true;
-  }
-  return false;
-}
+struct FontTest : ::testing::Test {
+  std::unique_ptr<ReaderFixture> f = std::make_unique<ReaderFixture>();
+  FontTest() { BuildGlyphFont(); }
+  bool Set(int x, int y) const { return f->frame[y * 320 + x] != 0; }
+  void Draw(int16_t y, const uint8_t* record) { DrawColourLine(0, y, record); }
+};
 
-bool Blank(int code) {
-  for (int j = 1; j <= 8; ++j) {
-    if (RowUsed(code, j)) return false;
-  }
-  return true;
-}
-
-std::set<int> CodesWhere(bool (*rule)(int)) {
-  std::set<int> codes;
-  for (int code = 32; code <= 249; ++code) {
-    if (rule(code)) codes.insert(code);
-  }
-  return codes;
-}
-
-std::set<int> Chars(const char* text) {
-  std::set<int> codes;
-  for (const char* p = text; *p != '\0'; ++p) codes.insert(static_cast<unsigned char>(*p));
-  return codes;
-}
-
-TEST(ReaderFont, ExactlyTheListedCodesHaveGlyphs) {
-  std::set<int> expected = {137, 168, 173, 179, 191, 192, 196, 217, 218, 249};
-  for (int code = 33; code <= 126; ++code) expected.insert(code);
-  EXPECT_EQ(CodesWhere([](int code) { return !Blank(code); }), expected);
-}
-
-TEST(ReaderFont, SetPixelsAre239) {
-  for (int i = 0; i < kFontDataBytes; ++i) {
-    ASSERT_TRUE(FontData[i] == 0 || FontData[i] == 239) << "byte " << i;
-  }
-}
-
-TEST(ReaderFont, OnlyTheJoiningLinesUseTheGapColumnAndRowEight) {
-  EXPECT_EQ(CodesWhere([](int code) { return ColumnUsed(code, 4); }), (std::set<int>{196, 218}));
-  EXPECT_EQ(CodesWhere([](int code) { return RowUsed(code, 8); }), (std::set<int>{179, 218}));
-}
-
-TEST(ReaderFont, OnlyDescendersAndVerticalLinesReachRowSeven) {
-  std::set<int> expected = Chars("$,;JQjq{|}");
-  expected.insert({179, 218});
-  EXPECT_EQ(CodesWhere([](int code) { return RowUsed(code, 7); }), expected);
-}
-
-TEST(ReaderFont, CapitalsAndDigitsFillRowsOneToSixThreePixelsWide) {
-  for (int code : Chars("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
-    SCOPED_TRACE(std::string(1, static_cast<char>(code)));
-    EXPECT_TRUE(RowUsed(code, 1));
-    EXPECT_TRUE(RowUsed(code, 6));
-    EXPECT_TRUE(ColumnUsed(code, 1));
-    EXPECT_TRUE(ColumnUsed(code, 3));
-  }
-}
-
-TEST(ReaderFont, SmallLettersAreSmallCapitalsWithDottedIAndJ) {
-  for (int code = 'a'; code <= 'z'; ++code) {
-    SCOPED_TRACE(std::string(1, static_cast<char>(code)));
-    EXPECT_EQ(RowUsed(code, 1), code == 'i' || code == 'j');
-    EXPECT_TRUE(RowUsed(code, 6));
-    EXPECT_TRUE(ColumnUsed(code, 1));
-    EXPECT_TRUE(ColumnUsed(code, 3));
-  }
-}
-
-// The box lines must match exactly, or the section frames break apart.
-TEST(ReaderFont, BoxLinesAreShapedToJoin) {
-  struct Shape {
-    int code;
-    const char* rows[8];
-  };
-  const Shape shapes[] = {
-      {196, {"....", "....", "####", "....", "....", "....", "....", "...."}},
-      {179, {".#..", ".#..", ".#..", ".#..", ".#..", ".#..", ".#..", ".#.."}},
-      {218, {"....", "....", ".###", ".#..", ".#..", ".#..", ".#..", ".#.."}},
-      {217, {".#..", ".#..", "##..", "....", "....", "....", "....", "...."}},
-      {249, {"....", "....", ".#..", "....", "....", "....", "....", "...."}},
-  };
-  for (const Shape& shape : shapes) {
-    for (int j = 1; j <= 8; ++j) {
-      for (int k = 1; k <= 4; ++k) {
-        EXPECT_EQ(Pixel(shape.code, j, k), shape.rows[j - 1][k - 1] == '#')
-            << "code " << shape.code << " row " << j << " column " << k;
+TEST_F(FontTest, EveryGlyphIsDrawnAsItsSourceShowsIt) {
+  const std::map<int, GlyphArt> glyphs = SourceGlyphs();
+  ASSERT_GT(glyphs.size(), 100u);
+  for (int code = 32; code <= 255; ++code) {
+    if (code >= 224 && code <= 239) continue;  // colour codes, not characters
+    std::memset(f->frame, 0, kFrameBytes);
+    const uint8_t record[2] = {1, static_cast<uint8_t>(code)};
+    Draw(10, record);
+    const auto glyph = glyphs.find(code);
+    int wrong = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const int row = y - 11;
+        const int column = x - 1;
+        const bool inCell = row >= 0 && row < 8 && column >= 0 && column < 4;
+        const bool expected = inCell && glyph != glyphs.end() && glyph->second[row][column] == '#';
+        wrong += Set(x, y) != expected;
       }
     }
+    EXPECT_EQ(wrong, 0) << "code " << code << (glyph == glyphs.end() ? " (blank in the source)" : "");
   }
 }
 
-// Side by side, the horizontal line and the corners meet without a gap.
-TEST(ReaderFont, HorizontalRunsMeetAcrossCells) {
-  // ┌ then ─: the corner's arm reaches column 4, the line starts at column 1.
-  EXPECT_TRUE(Pixel(218, 3, 4) && Pixel(196, 3, 1));
-  // ─ then ┘: the line ends at column 4, the corner's arm starts at column 1.
-  EXPECT_TRUE(Pixel(196, 3, 4) && Pixel(217, 3, 1));
-  // ┌ above │ above ┘: column 2 runs through rows 8 and 1 of the next cell.
-  EXPECT_TRUE(Pixel(218, 8, 2) && Pixel(179, 1, 2) && Pixel(179, 8, 2) && Pixel(217, 1, 2));
+// The characters of a ColourLine, colour codes left out.
+std::vector<uint8_t> Characters(const uint8_t* record) {
+  std::vector<uint8_t> characters;
+  for (int i = 1; i <= record[0]; ++i) {
+    if (record[i] < 224 || record[i] > 239) characters.push_back(record[i]);
+  }
+  return characters;
+}
+
+int IndexOf(const std::vector<uint8_t>& characters, uint8_t code, bool last = false) {
+  int found = -1;
+  for (size_t i = 0; i < characters.size(); ++i) {
+    if (characters[i] == code) {
+      found = static_cast<int>(i);
+      if (!last) break;
+    }
+  }
+  return found;
+}
+
+// A frame opens with ┌───∙, holds lines between │ and │, and closes with
+// ∙───┘. Drawn 8 rows apart as the reader draws them, the corner's line
+// runs along the top and down the left bar, and the right bar runs down
+// into the closing corner and along the bottom.
+TEST_F(FontTest, FramesJoinWhereTheReaderDrawsThem) {
+  auto line = [](int n) { return InfoLines[n - kFirstInfoLine]; };
+  int frames = 0;
+  for (int first = kFirstInfoLine; first <= kLastInfoLine; ++first) {
+    const std::vector<uint8_t> top = Characters(line(first));
+    const int corner = IndexOf(top, 218);
+    if (corner < 0) continue;
+    ++frames;
+    SCOPED_TRACE("frame from info line " + std::to_string(first));
+    int last = first + 1;
+    while (last <= kLastInfoLine && IndexOf(Characters(line(last)), 217) < 0) ++last;
+    ASSERT_LE(last, kLastInfoLine) << "the frame never closes";
+    const int bottomRow = 8 * (last - first) + 3;
+    std::memset(f->frame, 0, kFrameBytes);
+    for (int n = first; n <= last; ++n) Draw(static_cast<int16_t>(8 * (n - first)), line(n));
+
+    const std::vector<uint8_t> bottom = Characters(line(last));
+    const int topDot = IndexOf(top, 249, true);
+    const int bottomDot = IndexOf(bottom, 249);
+    const int closing = IndexOf(bottom, 217);
+    ASSERT_GT(topDot, corner + 1);
+    ASSERT_GE(bottomDot, 0);
+    ASSERT_GT(closing, bottomDot + 1);
+    for (int n = first + 1; n < last; ++n) {
+      const std::vector<uint8_t> middle = Characters(line(n));
+      EXPECT_EQ(IndexOf(middle, 179), corner) << "line " << n << ": the left bar stands under the corner";
+      EXPECT_EQ(IndexOf(middle, 179, true), closing) << "line " << n << ": the right bar stands over the closing corner";
+    }
+
+    auto across = [&](int y, int x0, int x1) {
+      int gaps = 0;
+      for (int x = x0; x <= x1; ++x) gaps += !Set(x, y);
+      return gaps;
+    };
+    auto down = [&](int x, int y0, int y1) {
+      int gaps = 0;
+      for (int y = y0; y <= y1; ++y) gaps += !Set(x, y);
+      return gaps;
+    };
+    EXPECT_EQ(across(3, 4 * corner + 2, 4 * topDot), 0) << "top line";
+    EXPECT_EQ(down(4 * corner + 2, 3, bottomRow - 3), 0) << "left bar";
+    EXPECT_EQ(down(4 * closing + 2, 9, bottomRow), 0) << "right bar";
+    EXPECT_EQ(across(bottomRow, 4 * bottomDot + 5, 4 * closing + 2), 0) << "bottom line";
+  }
+  EXPECT_GE(frames, 9);  // at least every titled section's
 }
 
 }  // namespace

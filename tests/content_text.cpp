@@ -1,13 +1,19 @@
-// The reader's texts as compiled: the info text's layout and colours, the
-// status line byte for byte, and the end screen's rows.
+// The reader's texts as compiled and as the program prints them: the info
+// text and the end screen come out of the program as their sources read,
+// the info text's sections and addresses, the status line byte for byte,
+// and the end screen's rows. (The text tool checks record sizes, widths,
+// colour sets and glyphs itself.)
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "draw/content.h"
 #include "settings/home_board.h"
+#include "tests/run_util.h"
 
 namespace {
 
@@ -51,32 +57,6 @@ std::string AllInfoText(int first, int last) {
   return text;
 }
 
-std::set<int> ColoursUsed(const uint8_t* record) {
-  std::set<int> colours;
-  for (int i = 1; i <= record[0]; ++i) {
-    if (IsColourCode(record[i])) colours.insert(record[i] - 224);
-  }
-  return colours;
-}
-
-TEST(InfoText, RecordsHoldAtMost102BytesAndNothingAfterTheirEnd) {
-  for (int line = kFirstInfoLine; line <= kLastInfoLine; ++line) {
-    const uint8_t* record = Info(line);
-    ASSERT_LE(record[0], 102) << "line " << line;
-    for (int i = record[0] + 1; i < kInfoLineBytes; ++i) {
-      ASSERT_EQ(record[i], 0) << "line " << line << " byte " << i;
-    }
-  }
-}
-
-TEST(InfoText, WidestLineIs316Pixels) {
-  int widest = 0;
-  for (int line = kFirstInfoLine; line <= kLastInfoLine; ++line) {
-    widest = std::max(widest, 4 * static_cast<int>(InfoText(line).size()));
-  }
-  EXPECT_EQ(widest, 316);
-}
-
 TEST(InfoText, OnlyLines9And213AreEmpty) {
   std::set<int> empty;
   for (int line = kFirstInfoLine; line <= kLastInfoLine; ++line) {
@@ -85,39 +65,9 @@ TEST(InfoText, OnlyLines9And213AreEmpty) {
   EXPECT_EQ(empty, (std::set<int>{9, 213}));
 }
 
-TEST(InfoText, SevenLinesBeginBeforeTheirFirstColourCode) {
-  int count = 0;
-  for (int line = kFirstInfoLine; line <= kLastInfoLine; ++line) {
-    const uint8_t* record = Info(line);
-    if (record[0] > 0 && !IsColourCode(record[1])) ++count;
-  }
-  EXPECT_EQ(count, 7);
-}
-
-TEST(InfoText, UsesExactlyTheEightTextColours) {
-  std::set<int> colours;
-  for (int line = kFirstInfoLine; line <= kLastInfoLine; ++line) {
-    for (int c : ColoursUsed(Info(line))) colours.insert(c);
-  }
-  EXPECT_EQ(colours, (std::set<int>{1, 3, 7, 8, 9, 11, 14, 15}));
-}
-
-TEST(InfoText, EveryCharacterHasAGlyph) {
-  for (int line = kFirstInfoLine; line <= kLastInfoLine; ++line) {
-    for (char ch : InfoText(line)) {
-      const int code = static_cast<unsigned char>(ch);
-      if (code == ' ') continue;
-      ASSERT_TRUE(code >= 32 && code <= 249) << "line " << line << " code " << code;
-      bool drawn = false;
-      const int bytes = code == 249 ? 10 : 32;
-      for (int i = 0; i < bytes; ++i) drawn = drawn || FontData[(code - 32) * 32 + i] != 0;
-      EXPECT_TRUE(drawn) << "line " << line << " code " << code << " would draw nothing";
-    }
-  }
-}
-
-// Each section opens with three frame lines; the title stands in colour 15
-// between two vertical lines in colour 1 on the second.
+// Each section opens with three frame lines (the font test draws them);
+// the title stands in colour 15 between two vertical lines in colour 1 on
+// the second.
 TEST(InfoText, SectionTitlesStandInTheirFramesWhereTheLayoutPutsThem) {
   struct Section {
     int firstLine;
@@ -131,9 +81,8 @@ TEST(InfoText, SectionTitlesStandInTheirFramesWhereTheLayoutPutsThem) {
   for (const Section& s : sections) {
     SCOPED_TRACE(s.title);
     int colour = 0;
-    const std::vector<Cell> top = Decode(Info(s.firstLine), colour);
+    Decode(Info(s.firstLine), colour);
     const std::vector<Cell> middle = Decode(Info(s.firstLine + 1), colour);
-    const std::vector<Cell> bottom = Decode(Info(s.firstLine + 2), colour);
     ASSERT_GE(middle.size(), 3u);
 
     const std::string inner = Text(middle).substr(1, middle.size() - 2);
@@ -146,17 +95,6 @@ TEST(InfoText, SectionTitlesStandInTheirFramesWhereTheLayoutPutsThem) {
       if (middle[i].character != ' ') {
         EXPECT_EQ(middle[i].colour, 15) << "title column " << i;
       }
-    }
-
-    ASSERT_EQ(top.size(), middle.size());
-    ASSERT_EQ(bottom.size(), middle.size());
-    EXPECT_EQ(top.front().character, 218);
-    EXPECT_EQ(top.back().character, 249);
-    EXPECT_EQ(bottom.front().character, 249);
-    EXPECT_EQ(bottom.back().character, 217);
-    for (size_t i = 1; i + 1 < top.size(); ++i) {
-      EXPECT_EQ(top[i].character, 196);
-      EXPECT_EQ(bottom[i].character, 196);
     }
   }
 }
@@ -228,25 +166,6 @@ TEST(StatusLine, IsExactlyTheGivenColourLine) {
   EXPECT_EQ(std::vector<uint8_t>(StatusLine + 1, StatusLine + 1 + StatusLine[0]), expected);
 }
 
-TEST(EndLines, EveryRecordBeginsWithASpaceAndFitsItsRow) {
-  for (int r = 0; r < kEndLineCount; ++r) {
-    const uint8_t* record = EndLines[r];
-    ASSERT_LE(record[0], 105) << "record " << r + 1;
-    ASSERT_GE(record[0], 1) << "record " << r + 1;
-    EXPECT_EQ(record[1], ' ') << "record " << r + 1;
-    int colour = 0;
-    EXPECT_LE(Decode(record, colour).size(), 79u) << "record " << r + 1;
-  }
-}
-
-TEST(EndLines, UseExactlyTheSixEndScreenColours) {
-  std::set<int> colours;
-  for (int r = 0; r < kEndLineCount; ++r) {
-    for (int c : ColoursUsed(EndLines[r])) colours.insert(c);
-  }
-  EXPECT_EQ(colours, (std::set<int>{3, 7, 8, 9, 11, 15}));
-}
-
 TEST(EndLines, PictureRowsAreAsciiAndTwoSquaredWithBlankRowEight) {
   bool squared = false;
   for (int r = 0; r < 7; ++r) {
@@ -278,6 +197,59 @@ TEST(EndLines, RowTenIsTheRuleColouredFromBothEnds) {
     EXPECT_EQ(rule[i + 2].character, 196) << "column " << i + 2;
     EXPECT_EQ(rule[i + 2].colour, colours[i]) << "column " << i + 2;
   }
+}
+
+// The records of a marked-up source as plain text: colour codes dropped,
+// "{{" a literal brace, trailing spaces cut.
+std::vector<std::string> SourceRecords(const char* path) {
+  std::vector<std::string> records;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '|') continue;
+    std::string text;
+    for (size_t i = 1; i < line.size(); ++i) {
+      if (line.compare(i, 2, "{{") == 0) {
+        text += '{';
+        ++i;
+      } else if (line[i] == '{') {
+        i = line.find('}', i);
+      } else {
+        text += line[i];
+      }
+    }
+    records.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+  }
+  return records;
+}
+
+std::vector<std::string> OutputLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  return lines;
+}
+
+// From the UTF-8 source through the text tool's code page 437 and back out
+// through the program's printer: every line as it was written.
+TEST(InfoText, PrintedByTheReaderAsTheSourceReads) {
+  const RunResult run = RunIn(MakeTempDir("text-round-trip"), READER_BINARY, {"--text"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> source = SourceRecords(READER_INFO_SOURCE);
+  ASSERT_EQ(source.size(), static_cast<size_t>(kInfoLineCount));
+  EXPECT_EQ(OutputLines(run.out), source);
+}
+
+// The end screen the reader leaves on the text page, printed when it ends.
+TEST(EndLines, LeftOnThePageAsTheSourceReads) {
+  const std::string dir = MakeTempDir("end-round-trip");
+  WriteFile(dir + "/keys", "70 tap Escape\n");
+  const RunResult run = RunIn(dir, READER_BINARY, {"--headless", "--keys", "keys"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> source = SourceRecords(READER_END_SOURCE);
+  ASSERT_EQ(source.size(), static_cast<size_t>(kEndLineCount));
+  EXPECT_EQ(OutputLines(run.out), source);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "form/form_keys.h"
 #include "form/form_state.h"
 #include "machine/services.h"
-#include "tests/form_test_host.h"
+#include "tests/fake_host.h"
 
 namespace {
 
@@ -38,6 +38,7 @@ class FormDialogs : public ::testing::Test {
     TextColour = 0;
     DoneFlag = 0;
     ResetFormState();
+    host.failWhenNoKey = true;
   }
 
   int Count(int y0, int y1, int x0, int x1, uint8_t value) const {
@@ -53,7 +54,7 @@ class FormDialogs : public ::testing::Test {
     return n;
   }
 
-  FormTestHost host;
+  FakeHost host;
 };
 
 TEST_F(FormDialogs, BackdropShowsLogoTitleRampsAndStatusBar) {

@@ -345,42 +345,24 @@ TEST_P(FormApplication, WritesTheFileByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Paths, FormApplication, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<FormCase>& p) { return p.param.name; });
 
-struct HandleCase {
-  const char* name;
-  const char* handle;
-  const char* file;
-};
-
-void PrintTo(const HandleCase& c, std::ostream* os) { *os << c.name; }
-
-class FormHandle : public ::testing::TestWithParam<HandleCase> {};
-
-// The name comes from the handle, and can only name a file here.
-TEST_P(FormHandle, NamesTheFile) {
-  const HandleCase& c = GetParam();
-  const std::string dir = MakeTempDir(std::string("form-handle-") + c.name);
+// The name comes from the handle (the name rule itself is the unit tests'
+// table), replaces a file of that name, and can only name a file here.
+TEST(FormHandle, NamesAFileInTheCurrentDirectoryOnly) {
+  const std::string dir = MakeTempDir("form-handle");
   fs::create_directories(dir + "/work");
-  WriteFile(dir + "/work/" + c.file, "stale, replaced by the new application\r\n");
+  WriteFile(dir + "/work/.._UP_X.APL", "stale, replaced by the new application\r\n");
   Answers answers = kApplicant;
-  answers[0] = c.handle;
+  answers[0] = "../up/x";
   Script script;
   OpenForm(script);
   FillFields(script, answers);
   script.Taps({"N", "Enter", "Escape"});
   const RunResult run = RunReader(dir + "/work", script);
   EXPECT_EQ(0, run.status) << run.err;
-  EXPECT_EQ(std::set<std::string>{c.file}, FilesIn(dir + "/work"));
-  EXPECT_EQ(FileText(Join({FieldLines(answers), kRoleSection, kClosing})), ReadFile(dir + "/work/" + c.file));
+  EXPECT_EQ(std::set<std::string>{".._UP_X.APL"}, FilesIn(dir + "/work"));
+  EXPECT_EQ(FileText(Join({FieldLines(answers), kRoleSection, kClosing})), ReadFile(dir + "/work/.._UP_X.APL"));
   EXPECT_EQ(std::set<std::string>{"work"}, FilesIn(dir));
 }
-
-INSTANTIATE_TEST_SUITE_P(Handles, FormHandle,
-                         ::testing::Values(HandleCase{"Spaces", "ab cd", "AB_CD.APL"},
-                                           HandleCase{"Long", "longhandle", "LONGHAND.APL"},
-                                           HandleCase{"OnlySpaces", "   ", "___.APL"},
-                                           HandleCase{"ParentPath", "../up/x", ".._UP_X.APL"},
-                                           HandleCase{"WindowsPath", "c:\\b|d*?", "C__B_D__.APL"}),
-                         [](const ::testing::TestParamInfo<HandleCase>& p) { return p.param.name; });
 
 // The keys of a complete application up to and past the board question.
 Script FullApplication() {

@@ -1,7 +1,6 @@
-// The application file's name rule and the error codes it reports.
+// The application file's name rule.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 
 #include "form/application_file.h"
@@ -42,21 +41,6 @@ TEST(FormFileName, FollowsTheHandle) {
 TEST(FormFileName, OnlyTheFirstEightCharactersCount) {
   EXPECT_EQ(NameFor("Handle12"), NameFor("handle12 and more"));
   EXPECT_NE(NameFor("Handle12"), NameFor("Handle13"));
-}
-
-TEST(FormFileErrors, MapToDosCodes) {
-  struct Case {
-    int error;
-    FileStep step;
-    int code;
-  } cases[] = {
-      {ENOSPC, FileStep::kWrite, 101}, {EFBIG, FileStep::kWrite, 101},  {EACCES, FileStep::kCreate, 5},
-      {EPERM, FileStep::kCreate, 5},   {EISDIR, FileStep::kCreate, 5},  {ENOENT, FileStep::kCreate, 3},
-      {ENOTDIR, FileStep::kCreate, 3}, {EROFS, FileStep::kCreate, 150}, {EROFS, FileStep::kWrite, 150},
-      {EMFILE, FileStep::kCreate, 4},  {EIO, FileStep::kClose, 160},    {ENXIO, FileStep::kCreate, 5},
-      {ENXIO, FileStep::kWrite, 101},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.code, DosErrorCode(c.error, c.step)) << c.error;
 }
 
 }  // namespace

@@ -225,8 +225,10 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
   const unsigned long window = display_->WaitForWindow("reader", 20);
   ASSERT_NE(0u, window);
   WaitForFrames(dir + "/trace", 80, 20);
+  // Focus is set when Focus returns (it waits for the server), and X
+  // queues every event after it: no pause is needed between the steps
+  // below for the program to see each of them.
   display_->Focus(window);
-  Pause(0.2);
   ASSERT_TRUE(display_->Keys("key", "a"));  // the form: a picture at rest
   int width = 0;
   int height = 0;
@@ -238,7 +240,6 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
   // Shrunk to nothing and back.
   for (const auto& size : std::vector<std::pair<int, int>>{{1, 1}, {2, 3}, {17, 9}, {319, 199}, {1000, 300}, {640, 480}}) {
     display_->Resize(window, size.first, size.second);
-    Pause(0.25);
   }
   EXPECT_TRUE(display_->WaitForSize(window, 640, 480, 10));
   const Picture resized = Settled(window);
@@ -246,7 +247,6 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
 
   // Minimised and restored.
   display_->Unmap(window);
-  Pause(0.5);
   display_->Map(window);
   ASSERT_NE(0u, display_->WaitForWindow("reader", 10));
   display_->Resize(window, 640, 480);
@@ -260,10 +260,10 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
   Picture fullscreen;
   if (display_->HasWindowManager()) {
     display_->Focus(window);
-    Pause(0.2);
     for (int toggle = 0; toggle < 12; ++toggle) {
       display_->Keys("key", toggle % 2 == 0 ? "F11" : "alt+Return");
-      Pause(0.3);
+      const bool full = toggle % 2 == 0;
+      EXPECT_TRUE(display_->WaitForSize(window, full ? 1280 : 640, full ? 1024 : 480, 10)) << "toggle " << toggle;
       if (toggle == 0) fullscreen = Settled(window);
     }
     EXPECT_TRUE(display_->WaitForSize(window, 640, 480, 10));
@@ -292,24 +292,27 @@ TEST_F(Windowed, PromoKeepsRunningThroughWindowChanges) {
   const pid_t promo = StartIn(dir, {PROMO_BINARY, "--trace", "trace", "--scale", "2"}, Environment({"SDL_AUDIODRIVER=dummy"}));
   const unsigned long window = display_->WaitForWindow("promo", 20);
   ASSERT_NE(0u, window);
+  // After each change the promo must go on presenting frames.
+  auto goesOn = [&](const char* after) {
+    const size_t frames = WaitForFrames(dir + "/trace", 0, 0).size();
+    EXPECT_GT(WaitForFrames(dir + "/trace", frames + 10, 20).size(), frames + 9) << "stopped after " << after;
+  };
   WaitForFrames(dir + "/trace", 10, 20);
   display_->Resize(window, 1, 1);
-  Pause(0.3);
+  goesOn("shrinking");
   display_->Unmap(window);
-  Pause(0.3);
+  goesOn("minimising");
   display_->Map(window);
   ASSERT_NE(0u, display_->WaitForWindow("promo", 10));
   display_->Resize(window, 640, 480);
   display_->Focus(window);
-  Pause(0.2);
   for (int toggle = 0; toggle < 6; ++toggle) {
     display_->Keys("key", "F11");
-    Pause(0.2);
+    goesOn("a fullscreen toggle");
   }
   const size_t frames = WaitForFrames(dir + "/trace", 0, 0).size();
   EXPECT_GT(WaitForFrames(dir + "/trace", frames + 35, 20).size(), frames + 34) << "the promo stopped presenting";
   display_->Focus(window);
-  Pause(0.2);
   display_->Keys("key", "Escape");
   const Finished run = WaitFor(promo, dir, kTimeout);
   EXPECT_EQ(0, run.status) << run.err;

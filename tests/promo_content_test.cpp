@@ -1,4 +1,6 @@
-// The promo's built-in tables as the build compiled them from content/.
+// The promo's built-in tables as the build compiled them from content/:
+// what the board advert says in which order, and the overlay's lettering.
+// (The tools check sizes and characters.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,21 +14,6 @@ namespace {
 std::string LineText(int k) {
   const uint8_t* record = &PromoLines[k * kPromoLineBytes];
   return std::string(reinterpret_cast<const char*>(record + 1), record[0]);
-}
-
-TEST(PromoContent, LinesAreThirtyPaddedRecordsOfPrintableText) {
-  for (int k = 0; k < kPromoLineCount; ++k) {
-    const uint8_t* record = &PromoLines[k * kPromoLineBytes];
-    ASSERT_LE(record[0], kPromoLineMaxLength) << k;
-    for (int i = 1; i <= kPromoLineMaxLength; ++i) {
-      if (i <= record[0]) {
-        EXPECT_GE(record[i], 32) << k;
-        EXPECT_LE(record[i], 126) << k;
-      } else {
-        EXPECT_EQ(record[i], 0) << "record " << k << " byte " << i;
-      }
-    }
-  }
 }
 
 TEST(PromoContent, LinesFollowTheBoardAdvertOrder) {
@@ -50,9 +37,7 @@ TEST(PromoContent, OverlayHoldsThreeBandsOfLettering) {
   for (int row = 0; row < kOverlayRows; ++row) {
     bool any = false;
     for (int column = 0; column < kOverlayColumns; ++column) {
-      uint8_t cell = OverlayMask[row * kOverlayColumns + column];
-      ASSERT_LE(cell, 1) << row << "," << column;
-      any = any || cell != 0;
+      any = any || OverlayMask[row * kOverlayColumns + column] != 0;
     }
     rowsWithLettering += any;
     if (any && !inBand) ++bands;

@@ -103,13 +103,3 @@ TEST_F(ComposeTest, PerCentFigureAndBar) {
     EXPECT_FALSE(leftOfFigureWhite) << c.top;
   }
 }
-
-TEST(LogoPulse, RunsUpToFiveAndBack) {
-  LogoInset = 0;
-  LogoInsetStep = 1;
-  const int expected[] = {1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 1, 2};
-  for (int e : expected) {
-    StepLogoPulse();
-    EXPECT_EQ(LogoInset, e);
-  }
-}

@@ -8,7 +8,6 @@
 
 #include "machine/services.h"
 #include "reader/effects.h"
-#include "reader/intro.h"
 #include "reader/run_reader.h"
 #include "tests/reader_fixture.h"
 
@@ -42,22 +41,36 @@ TEST_F(EffectsTest, SeededCellsHoldOnlyZero225Or194) {
   EXPECT_EQ(f->fire[28799], 0);  // the last cell of the seed row is never seeded
 }
 
-TEST_F(EffectsTest, SeedingDrawsOnceOrTwicePerCell) {
-  // Count what the seeding consumed by replaying the generator.
-  FireStep(true, 0);
-  uint32_t after = Machine.randomState;
-  Machine.randomState = 0;
-  int draws = 0;
-  for (int p = 0; p < 320; ++p) {
-    ++draws;
-    if (Random(4) == 1) {
-      Random(3);
-      ++draws;
+// Seeding alone (a pass from offset 0 touches only cell 0): over many rounds
+// it reaches exactly the last cell of row 88 and the first 319 of row 89,
+// each a quarter of the time, with 0, 225 and 194 equally often.
+TEST_F(EffectsTest, SeedingHitsAQuarterOfItsCellsWithThreeValues) {
+  constexpr int kRounds = 400;
+  static int hits[kFireBytes];
+  int values[256] = {};
+  for (int round = 0; round < kRounds; ++round) {
+    std::memset(f->fire, 7, kFireBytes);
+    FireStep(true, 0);
+    for (int p = 1; p < kFireBytes; ++p) {
+      if (f->fire[p] == 7) continue;
+      ++hits[p];
+      ++values[f->fire[p]];
     }
   }
-  EXPECT_EQ(Machine.randomState, after);
-  EXPECT_GT(draws, 320);
-  EXPECT_LT(draws, 640);
+  int total = 0;
+  for (int p = 1; p < kFireBytes; ++p) {
+    const bool seeded = p >= 28479 && p <= 28798;
+    if (seeded) {
+      ASSERT_GT(hits[p], 0) << "offset " << p << " never seeded";
+    } else {
+      ASSERT_EQ(hits[p], 0) << "offset " << p << " seeded";
+    }
+    total += hits[p];
+  }
+  const double trials = 320.0 * kRounds;
+  EXPECT_NEAR(total / trials, 0.25, 0.01);
+  EXPECT_EQ(values[0] + values[225] + values[194], total);
+  for (int v : {0, 225, 194}) EXPECT_NEAR(values[v] / trials, 0.25 / 3, 0.01) << v;
 }
 
 TEST_F(EffectsTest, PassMatchesTheCellByCellRuleForEveryStart) {
@@ -127,16 +140,6 @@ TEST_F(EffectsTest, ScalePaletteTruncatesTheProduct) {
   for (uint8_t c : Machine.palette) ASSERT_EQ(c, 0);
   ScalePalette(32);
   EXPECT_EQ(Machine.palette[30], 31);
-}
-
-TEST_F(EffectsTest, IntroFadeInRuns64FramesAndLeavesThePulseAt4) {
-  for (int r = 0; r < 768; ++r) SavedPalette[r] = 63;
-  IntroFadeIn();
-  EXPECT_EQ(f->host.presents, 64);
-  EXPECT_EQ(LogoInset, 4);
-  EXPECT_EQ(LogoInsetStep, 1);
-  EXPECT_EQ(Machine.palette[0], 62);  // factor 63
-  EXPECT_EQ(FireTick, 64 % 3);
 }
 
 // The fire pass drags the lettering up to row 0 and its last row keeps

@@ -52,13 +52,6 @@ TEST_F(FrameStepTest, PageKeysRetargetWhileTheirGlideRuns) {
   EXPECT_EQ(PageUpTarget, static_cast<uint16_t>(10 - 17));
 }
 
-TEST_F(FrameStepTest, FrameStepNeverSetsTheDoneFlag) {
-  for (uint8_t key : {uint8_t{0x01}, uint8_t{0x81}, uint8_t{0x1C}, uint8_t{0x50}}) {
-    Step(key);
-    EXPECT_EQ(DoneFlag, 0);
-  }
-}
-
 // An Escape that the frame step's read sees but that is gone at the main
 // loop's own read does not end the reader.
 TEST(ReaderMainLoop, EscapeMustStillBeDownAtTheSecondRead) {

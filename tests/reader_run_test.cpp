@@ -1,6 +1,9 @@
 // The reader from start to exit, headless.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 #include "tests/run_util.h"
 
 namespace {
@@ -32,19 +35,18 @@ TEST(ReaderRun, IntroFadesInOver64FramesWithThePulse) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(Field(trace[i], "LogoInset"), pulse[i]) << i;
   EXPECT_EQ(Field(trace[63], "LogoInset"), 4);
   EXPECT_EQ(Field(trace[63], "LogoInsetStep"), 1);
+  // the fire burns one step on every third frame from the first
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(Field(trace[i], "FireTick"), (i + 1) % 3) << i;
 }
 
-TEST(ReaderRun, RunningFrameLayout) {
+// The frame's layout is the compose tests' business; here the running
+// program fills it: the logo in its buffer, the fire burning, the figure.
+TEST(ReaderRun, RunningFrameShowsLogoFireAndFigure) {
   std::string dir = MakeTempDir("layout");
-  RunResult r = Reader(dir, {"--max-frames", "200", "--dump", "d.json", "--shot", "200"});
+  RunResult r = Reader(dir, {"--max-frames", "200", "--dump", "d.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   Dump d = ReadDump(dir + "/d.json");
   auto at = [&](int x, int y) { return d.screen.at(static_cast<size_t>(y * 320 + x)); };
-  for (int i = 0; i < 2140; ++i) ASSERT_EQ(d.screen[static_cast<size_t>(i)], 0) << i;
-  EXPECT_EQ(at(160, 191), 130);
-  EXPECT_EQ(at(0, 191), 50);
-  EXPECT_EQ(at(249, 192), 241);
-  EXPECT_EQ(at(300, 198), 241);
   // the logo: bright lettering in the top rows
   int logo = 0;
   for (int y = 7; y < 50; ++y)
@@ -63,7 +65,6 @@ TEST(ReaderRun, RunningFrameLayout) {
   }
   EXPECT_GT(white, 4);
   EXPECT_GT(cyan, 4);
-  EXPECT_FALSE(ReadFile(dir + "/reader-000200.png").empty());
 }
 
 TEST(ReaderRun, EscapeDuringTheIntroWaitsForTheMainLoop) {
@@ -143,14 +144,48 @@ TEST(ReaderRun, ScriptUsedUpWhileWaitingIsStatus3) {
   EXPECT_NE(r.err.find("frame"), std::string::npos) << r.err;
 }
 
-TEST(ReaderRun, HelpListsEveryOption) {
+// Every option the help lists is one the program takes, with a value of
+// the kind the help names: a placeholder (FILE, N, ...) or a choice
+// ("a|b|c"), each of whose alternatives is tried.
+TEST(ReaderRun, EveryOptionTheHelpListsIsTaken) {
   std::string dir = MakeTempDir("help");
-  RunResult r = RunIn(dir, READER_BINARY, {"--help"});
-  EXPECT_EQ(r.status, 0);
-  for (const char* option : {"--headless", "--keys", "--max-frames", "--trace", "--shot", "--shot-dir",
-                             "--dump", "--audio-out", "--fps", "--aspect", "--scale", "--fullscreen",
-                             "--no-hold", "--mute", "--text"})
-    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  WriteFile(dir + "/k.txt", "5 tap Down\n");
+  RunResult help = RunIn(dir, READER_BINARY, {"--help"});
+  ASSERT_EQ(help.status, 0);
+  const std::map<std::string, std::string> values = {
+      {"FILE", "out"}, {"N", "1"}, {"LIST", "1"}, {"DIR", "."}, {"BYTES", "200000"}};
+  std::istringstream lines(help.out);
+  std::string line;
+  int options = 0;
+  while (std::getline(lines, line)) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.compare(start, 2, "--") != 0) continue;
+    ++options;
+    // "  --option VALUE   description": the value ends at the wide gap.
+    const size_t end = line.find("  ", start);
+    std::istringstream head(line.substr(start, end - start));
+    std::string option, value;
+    head >> option >> value;
+    std::vector<std::string> tries;
+    if (option == "--keys") {
+      tries.push_back("k.txt");
+    } else if (value.find('|') != std::string::npos) {
+      std::istringstream choices(value);
+      for (std::string choice; std::getline(choices, choice, '|');) tries.push_back(choice);
+    } else if (!value.empty()) {
+      ASSERT_EQ(values.count(value), 1u) << "a placeholder this test does not know: " << line;
+      tries.push_back(values.at(value));
+    } else {
+      tries.push_back("");
+    }
+    for (const std::string& tried : tries) {
+      std::vector<std::string> args = {"--headless", "--max-frames", "1", option};
+      if (!tried.empty()) args.push_back(tried);
+      RunResult r = RunIn(dir, READER_BINARY, args);
+      EXPECT_EQ(r.status, 0) << line << " (" << tried << ")\n" << r.err;
+    }
+  }
+  EXPECT_GE(options, 16);
 }
 
 TEST(ReaderRun, TextOptionPrintsTheInfoTextWithoutTheShow) {
