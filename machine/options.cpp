@@ -30,7 +30,7 @@ constexpr OptionInfo kOptions[] = {
     {"--shot-dir", Kind::Text, "DIR", "where shots go (default: the current directory)"},
     {"--dump", Kind::Text, "FILE", "write the machine state as JSON at exit"},
     {"--audio-out", Kind::Text, "FILE", "render the music to a 16-bit WAV file (headless)"},
-    {"--video-out", Kind::Text, "FILE", "record the run with its music: .mp4 or .mkv (headless)"},
+    {"--video-out", Kind::Text, "VIDEO", "record the run with its music: VIDEO.mp4 or .mkv (headless)"},
     {"--video-size", Kind::Text, "WxH", "picture size of the video (default 1440x1080)"},
     {"--video-fps", Kind::Count, "N", "frames per second of the video (default 70)"},
     {"--fps", Kind::Count, "N", "frames per second of the window (default 70, 0 unpaced)"},
