@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: once as released (gcc), and once built
 # by clang with AddressSanitizer and UndefinedBehaviorSanitizer, where the
-# libFuzzer targets are built too and run from the same tree.
+# libFuzzer targets are built too and run from the same tree; then the
+# browser edition's.
 set -euo pipefail
 cd "$(dirname "$0")"
 # What building and testing need (debian-packages.txt, debian-test-packages.txt).
@@ -22,3 +23,13 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -
   -DVALDORIEL_FUZZ_SECONDS="${VALDORIEL_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize -LE realtime --output-on-failure -j"$jobs"
+
+# The browser edition (web/build.sh): its Node.js harness against the native
+# build above, and the page in Debian's chromium, headless.
+if command -v em++ >/dev/null && command -v chromium >/dev/null; then
+  web/build.sh
+  tests/web/node_cli_test.py build build-web
+  tests/web/page_test.py build build-web
+else
+  echo "Skipping the browser edition's tests: emscripten or chromium is not installed"
+fi

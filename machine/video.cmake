@@ -2,6 +2,10 @@
 # (libx264 and FFV1 through libavcodec) is a module of its own, loaded only
 # by runs with --video-out: from where the build put it, else from the
 # library path.
+if(EMSCRIPTEN)
+  target_sources(machine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/video_none.cpp)
+  return()
+endif()
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample)
 add_library(valdoriel_video MODULE ${CMAKE_CURRENT_LIST_DIR}/video_encoder.cpp)

@@ -1,0 +1,309 @@
+#!/usr/bin/python3
+"""The browser edition in Debian's chromium, headless, driven through the
+DevTools protocol: the page served by a plain static server, started by a
+click, played with keys, heard, ended, run again; its test mode's picture
+against the native shots; the form's download against the native file; and
+the page without WebAssembly.
+
+usage: page_test.py NATIVE_BUILD_DIR WEB_DIR [--screenshot PNG]"""
+import functools
+import http.server
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+import urllib.parse
+import zlib
+
+import cdp
+import scripts
+
+FRAME_MS = 1000 / 70
+
+
+def read_png(path):
+    """(width, height, RGBA bytes) of an 8-bit indexed or RGB PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, palette = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 3), (path, depth, colour)
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"IDAT":
+            idat += body
+    channels = 1 if colour == 3 else 3
+    stride = width * channels
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        previous = line
+    rgba = bytearray()
+    for line in rows:
+        for x in range(width):
+            if channels == 1:
+                rgba += palette[line[x] * 3:line[x] * 3 + 3] + b"\xff"
+            else:
+                rgba += line[x * 3:x * 3 + 3] + b"\xff"
+    return width, height, bytes(rgba)
+
+
+class Server:
+    """A plain static server of the web folder, on a free port."""
+
+    def __init__(self, directory):
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+        handler = functools.partial(Quiet, directory=directory)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def run_native(native_dir, program, keys, args, directory):
+    os.makedirs(directory, exist_ok=True)
+    with open(os.path.join(directory, "keys.txt"), "w") as f:
+        f.write(keys)
+    subprocess.run([os.path.join(native_dir, program, program), "--headless", "--keys", "keys.txt", *args],
+                   cwd=directory, check=True, capture_output=True, timeout=300)
+
+
+def canvas_pixels(browser):
+    """The picture the page drew last: (width, height, RGBA bytes)."""
+    value = browser.evaluate("""(() => {
+        const source = valdoriel.source;
+        const data = source.getContext('2d').getImageData(0, 0, source.width, source.height).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 8192)
+          text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+        return [source.width, source.height, btoa(text)];
+    })()""")
+    import base64
+    return value[0], value[1], base64.b64decode(value[2])
+
+
+def shown_matches_source(browser):
+    """The visible canvas shows each picture pixel as a whole block."""
+    return browser.evaluate("""(() => {
+        const canvas = document.getElementById('screen');
+        const source = valdoriel.source;
+        const kx = canvas.width / source.width, ky = canvas.height / source.height;
+        if (!Number.isInteger(kx) || !Number.isInteger(ky)) return false;
+        const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const picture = source.getContext('2d').getImageData(0, 0, source.width, source.height).data;
+        for (let y = 0; y < source.height; y += 7)
+          for (let x = 0; x < source.width; x += 5)
+            for (let c = 0; c < 4; ++c)
+              if (shown[((y * ky + (ky >> 1)) * canvas.width + x * kx + (kx >> 1)) * 4 + c] !==
+                  picture[(y * source.width + x) * 4 + c]) return false;
+        return true;
+    })()""")
+
+
+# --- the cases ---------------------------------------------------------------
+
+
+def test_mode_pictures(browser, server, native_dir, work):
+    """In test mode the page's picture at the last frame equals the native
+    shot of that frame, pixel for pixel."""
+    cases = [("reader", scripts.SCROLL, 450), ("reader", scripts.SCROLL, 61), ("promo", "", 700)]
+    for program, keys, frame in cases:
+        directory = os.path.join(work, f"shot-{program}-{frame}")
+        run_native(native_dir, program, keys, ["--shot", str(frame), "--max-frames", str(frame)], directory)
+        expected = read_png(os.path.join(directory, f"{program}-{frame:06d}.png"))
+        query = urllib.parse.urlencode({"program": program, "test": "1", "keys": keys, "frames": frame})
+        browser.navigate(server.url + "index.html?" + query)
+        browser.wait_for("valdoriel.ended", f"{program} to end at frame {frame} in test mode", 120)
+        assert browser.evaluate("valdoriel.status") == 0
+        assert browser.evaluate("valdoriel.frame") == frame, browser.evaluate("valdoriel.frame")
+        shown = canvas_pixels(browser)
+        assert shown[:2] == expected[:2], (shown[:2], expected[:2])
+        differing = sum(1 for i in range(0, len(shown[2]), 4) if shown[2][i:i + 4] != expected[2][i:i + 4])
+        assert differing == 0, f"{program} frame {frame}: {differing} pixels differ from the native shot"
+        assert shown_matches_source(browser), "the visible canvas does not show the picture in whole blocks"
+
+
+def test_form_download(browser, server, native_dir, work):
+    """The form's file arrives as a download with the native file's bytes."""
+    keys = scripts.form_script()
+    native = os.path.join(work, "form-native")
+    run_native(native_dir, "reader", keys, ["--max-frames", "4000"], native)
+    with open(os.path.join(native, "QUILL.APL"), "rb") as f:
+        expected = f.read()
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    browser.send("Page.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+    query = urllib.parse.urlencode({"program": "reader", "test": "1", "keys": keys, "frames": 4000})
+    browser.navigate(server.url + "index.html?" + query)
+    path = os.path.join(downloads, "QUILL.APL")
+    browser._wait(lambda: os.path.exists(path) and open(path, "rb").read() == expected,
+                  "QUILL.APL to arrive with the native bytes", 120)
+    assert browser.evaluate("document.getElementById('download').textContent") == "download QUILL.APL"
+
+
+def test_real_time(browser, server, native_dir, work, screenshot=None):
+    """Click to start; 70 frames a second; music after the intro; keys move
+    the text and stay from the browser; Escape leads to the end screen;
+    run again."""
+    browser.navigate(server.url + "index.html")
+    assert browser.evaluate("!document.getElementById('overlay').hidden"), "no start overlay"
+    assert browser.evaluate("document.getElementById('overlay').textContent") == \
+        "click or press a key to start"
+    assert browser.evaluate("valdoriel.frame") == 0, "the program ran before the click"
+    browser.click_element("overlay")
+    browser.wait_for("valdoriel.frame > 140", "the reader's intro to pass", 60)
+    assert browser.evaluate("document.getElementById('overlay').hidden")
+    # The pace: the typical time between two presents, and the best second
+    # (a busy machine may stall the browser now and then).
+    browser.wait_for("valdoriel.frame > 500", "500 frames", 60)
+    times = browser.evaluate("valdoriel.presents.slice(-350)")
+    intervals = sorted(b - a for a, b in zip(times, times[1:]))
+    median = intervals[len(intervals) // 2]
+    best = max(sum(1 for t in times if start <= t < start + 1000) for start in times if start + 1000 <= times[-1])
+    mean = 1000 * (len(times) - 1) / (times[-1] - times[0])
+    print(f"     real time: median frame time {median:.2f} ms, best second {best} frames, "
+          f"mean {mean:.1f} frames/s over {len(times) - 1} frames")
+    assert abs(median - FRAME_MS) < 1.5, f"median frame time {median:.2f} ms"
+    assert best >= 68, f"at best {best} frames in a second"
+    # Sound: the graph runs and carries the music.
+    assert browser.evaluate("valdoriel.audio && valdoriel.audio.context.state") == "running"
+    browser.wait_for("valdoriel.audioPeak() > 0.01", "the music to be heard", 30)
+    if screenshot:
+        browser.screenshot(screenshot)
+    # Keys: End glides to the end of the text; the page itself never scrolls.
+    before = canvas_pixels(browser)[2]
+    browser.tap("End", "End", 35)
+    browser.tap("Space", " ", 32, text=" ")
+    browser.tap("ArrowDown", "ArrowDown", 40)
+    frame = browser.evaluate("valdoriel.frame")
+    browser.wait_for(f"valdoriel.frame > {frame + 140}", "two seconds of frames", 30)
+    assert canvas_pixels(browser)[2] != before, "End did not move the text"
+    assert browser.evaluate("window.scrollY") == 0, "the page scrolled"
+    # Escape: the outro, then the end screen on the text page, and run again.
+    browser.tap("Escape", "Escape", 27)
+    browser.wait_for("valdoriel.ended", "the reader to end after Escape", 60)
+    assert browser.evaluate("valdoriel.status") == 0
+    width, height, pixels = canvas_pixels(browser)
+    assert (width, height) == (640, 400), "the end screen is not the text page"
+    assert any(pixels[i] > 64 for i in range(0, len(pixels), 4)), "the end screen is blank"
+    assert browser.evaluate("!document.getElementById('after').hidden")
+    frames = browser.evaluate("valdoriel.frame")
+    browser.click_element("again")
+    browser.wait_for("valdoriel.running && valdoriel.frame > 20", "the reader to run again", 60)
+
+
+def test_real_time_script(browser, server, native_dir, work):
+    """A key script plays in real time as well: Escape after the intro ends
+    the reader with no key pressed in the page."""
+    query = urllib.parse.urlencode({"program": "reader", "keys": scripts.OUTRO})
+    browser.navigate(server.url + "index.html?" + query)
+    browser.click_element("overlay")
+    browser.wait_for("valdoriel.ended", "the scripted Escape to end the reader", 60)
+    assert browser.evaluate("valdoriel.status") == 0
+    assert 80 <= browser.evaluate("valdoriel.frame") < 400, browser.evaluate("valdoriel.frame")
+
+
+def test_promo_closing(browser, server, native_dir, work):
+    """The promo's closing message stays on the text page in the canvas."""
+    browser.navigate(server.url + "index.html?program=promo")
+    browser.tap("Space", " ", 32, text=" ")  # a key starts it as well as a click
+    browser.wait_for("valdoriel.frame > 100", "the promo to run", 60)
+    browser.tap("Escape", "Escape", 27)
+    browser.wait_for("valdoriel.ended", "the promo to end after Escape", 60)
+    width, height, pixels = canvas_pixels(browser)
+    assert (width, height) == (640, 400)
+    # The message fills the top two rows (32 pixel rows) and nothing else.
+    lit = [y for y in range(height) if any(pixels[(y * width + x) * 4] > 64 for x in range(width))]
+    assert lit and lit[0] < 16 and lit[-1] < 32, f"lit rows {lit[:3]}..{lit[-3:]}"
+
+
+def test_sound_blocked(browser, server, native_dir, work):
+    """A browser that gives no sound: the program runs silently, with a note;
+    the fullscreen button takes the stage to the whole screen."""
+    browser.send("Page.addScriptToEvaluateOnNewDocument",
+                 source="window.AudioContext = function () { throw new Error('blocked'); };")
+    browser.navigate(server.url + "index.html")
+    browser.click_element("overlay")
+    browser.wait_for("valdoriel.frame > 10", "the reader to run silently", 60)
+    assert browser.evaluate("valdoriel.audio") is None
+    assert browser.evaluate("document.getElementById('note').textContent") == \
+        "Sound is blocked in this browser: the program runs silently."
+    browser.click_element("fullscreen")
+    browser.wait_for("document.fullscreenElement && document.fullscreenElement.id === 'stage'",
+                     "the stage to go fullscreen", 10)
+
+
+def test_without_webassembly(server):
+    """A browser without WebAssembly gets one line saying so."""
+    with cdp.Browser() as browser:
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
+        browser.navigate(server.url + "index.html")
+        assert browser.evaluate("typeof WebAssembly") == "undefined"
+        text = browser.evaluate("document.getElementById('no-wasm') && document.getElementById('no-wasm').textContent")
+        assert text == "This page needs WebAssembly, which this browser does not provide.", text
+        assert browser.evaluate("document.getElementById('screen') === null")
+
+
+def main():
+    native_dir, web_dir = (os.path.abspath(p) for p in sys.argv[1:3])
+    screenshot = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--screenshot" else None
+    server = Server(web_dir)
+    failures = 0
+    with tempfile.TemporaryDirectory(prefix="valdoriel-page-") as work:
+        with cdp.Browser() as browser:
+            for case in (test_mode_pictures, test_form_download, test_real_time, test_real_time_script,
+                         test_promo_closing, test_sound_blocked):
+                try:
+                    if case is test_real_time:
+                        case(browser, server, native_dir, work, screenshot)
+                    else:
+                        case(browser, server, native_dir, work)
+                    print(f"ok   {case.__name__}")
+                except Exception:
+                    failures += 1
+                    print(f"FAIL {case.__name__}:\n{traceback.format_exc()}")
+        try:
+            test_without_webassembly(server)
+            print("ok   test_without_webassembly")
+        except Exception:
+            failures += 1
+            print(f"FAIL test_without_webassembly:\n{traceback.format_exc()}")
+    server.close()
+    if failures:
+        print(f"{failures} page test(s) failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

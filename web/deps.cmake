@@ -1,0 +1,73 @@
+# The libraries the programs use, compiled for WebAssembly from the Debian
+# source packages that web/fetch_sources.sh unpacked under
+# VALDORIEL_WEB_SOURCES. They stand in for the pkg-config and find_package
+# targets of the native build, under the same names.
+set(VALDORIEL_WEB_SOURCES "" CACHE PATH "Debian sources fetched by web/fetch_sources.sh")
+
+function(web_source_dir package out)
+  file(GLOB dirs LIST_DIRECTORIES true "${VALDORIEL_WEB_SOURCES}/${package}/${package}-*")
+  list(FILTER dirs EXCLUDE REGEX "\\.(dsc|xz|gz|bz2)$")
+  if(NOT dirs)
+    message(FATAL_ERROR "No ${package} source under ${VALDORIEL_WEB_SOURCES}: run web/build.sh")
+  endif()
+  list(GET dirs 0 dir)
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
+web_source_dir(zlib ZLIB_SOURCE)
+web_source_dir(libpng1.6 PNG_SOURCE)
+web_source_dir(libbinio BINIO_SOURCE)
+web_source_dir(adplug ADPLUG_SOURCE)
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/web_include)
+
+# zlib as Debian builds it for amd64 (UNALIGNED_OK), so deflate makes the
+# same bytes.
+add_library(web_zlib STATIC)
+foreach(f adler32 compress crc32 deflate inffast inflate inftrees trees uncompr zutil)
+  target_sources(web_zlib PRIVATE ${ZLIB_SOURCE}/${f}.c)
+endforeach()
+target_compile_definitions(web_zlib PRIVATE UNALIGNED_OK)
+target_compile_options(web_zlib PRIVATE -w -O3)
+target_include_directories(web_zlib SYSTEM PUBLIC ${ZLIB_SOURCE})
+add_library(ZLIB::ZLIB ALIAS web_zlib)
+
+# libpng with its default configuration.
+file(MAKE_DIRECTORY ${WEB_INCLUDE})
+configure_file(${PNG_SOURCE}/scripts/pnglibconf.h.prebuilt ${WEB_INCLUDE}/pnglibconf.h COPYONLY)
+add_library(web_png STATIC)
+foreach(f png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans
+          pngwio pngwrite pngwtran pngwutil)
+  target_sources(web_png PRIVATE ${PNG_SOURCE}/${f}.c)
+endforeach()
+target_compile_options(web_png PRIVATE -w)
+target_include_directories(web_png SYSTEM PUBLIC ${PNG_SOURCE} ${WEB_INCLUDE})
+target_link_libraries(web_png PUBLIC web_zlib)
+add_library(PNG::PNG ALIAS web_png)
+
+# libbinio: binio.h made from binio.h.in with the values Debian's build
+# gives it, then AdPlug's HSC player and OPL emulators. Headers are laid
+# out as installed: <adplug/hsc.h>, <binstr.h>.
+file(READ ${BINIO_SOURCE}/src/binio.h.in binio_h)
+foreach(pair "ENABLE_STRING=1" "ENABLE_IOSTREAM=1" "ISO_STDLIB=1" "WITH_MATH=1"
+             "TYPE_INT=long long" "TYPE_FLOAT=long double")
+  string(REGEX MATCH "^[^=]*" key "${pair}")
+  string(REGEX REPLACE "^[^=]*=" "" value "${pair}")
+  string(REPLACE "@${key}@" "${value}" binio_h "${binio_h}")
+endforeach()
+file(WRITE ${WEB_INCLUDE}/binio.tmp "${binio_h}")
+configure_file(${WEB_INCLUDE}/binio.tmp ${WEB_INCLUDE}/binio.h COPYONLY)
+file(GLOB adplug_headers ${ADPLUG_SOURCE}/src/*.h)
+file(COPY ${adplug_headers} DESTINATION ${WEB_INCLUDE}/adplug)
+
+add_library(web_adplug STATIC
+  ${BINIO_SOURCE}/src/binio.cpp ${BINIO_SOURCE}/src/binfile.cpp ${BINIO_SOURCE}/src/binstr.cpp
+  ${BINIO_SOURCE}/src/binwrap.cpp
+  ${ADPLUG_SOURCE}/src/hsc.cpp ${ADPLUG_SOURCE}/src/player.cpp ${ADPLUG_SOURCE}/src/fprovide.cpp
+  ${ADPLUG_SOURCE}/src/nemuopl.cpp ${ADPLUG_SOURCE}/src/nukedopl.c ${ADPLUG_SOURCE}/src/debug.c
+  ${ADPLUG_SOURCE}/src/woodyopl.cpp ${ADPLUG_SOURCE}/src/emuopl.cpp ${ADPLUG_SOURCE}/src/fmopl.c
+  ${ADPLUG_SOURCE}/src/database.cpp ${PROJECT_SOURCE_DIR}/machine/web_adplug_database.cpp)
+target_compile_definitions(web_adplug PRIVATE stricmp=strcasecmp)
+target_compile_options(web_adplug PRIVATE -w -Wno-register)  # old C++
+target_include_directories(web_adplug PRIVATE ${ADPLUG_SOURCE}/src)
+target_include_directories(web_adplug SYSTEM PUBLIC ${WEB_INCLUDE} ${BINIO_SOURCE}/src)
+add_library(PkgConfig::ADPLUG ALIAS web_adplug)

@@ -1,0 +1,27 @@
+# The browser edition's programs, made from the native ones' sources and
+# libraries:
+#   <program>-cli.js          the headless harness under Node.js
+#   <program>.js + .wasm      the page's program, on the web host
+foreach(program reader promo)
+  target_link_libraries(${program} PRIVATE machine_no_display)
+  set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program}-cli
+                        LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cli_pre.js)
+  target_link_options(${program} PRIVATE --pre-js ${CMAKE_CURRENT_LIST_DIR}/cli_pre.js)
+
+  get_target_property(sources ${program} SOURCES)
+  get_target_property(libraries ${program} LINK_LIBRARIES)
+  get_target_property(source_dir ${program} SOURCE_DIR)
+  list(REMOVE_ITEM libraries machine_no_display)
+  list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
+  add_executable(${program}_page ${sources})
+  target_link_libraries(${program}_page PRIVATE ${libraries} machine_web_host)
+  set_target_properties(${program}_page PROPERTIES OUTPUT_NAME ${program})
+  string(SUBSTRING ${program} 0 1 first)
+  string(SUBSTRING ${program} 1 -1 rest)
+  string(TOUPPER ${first} first)
+  # Asyncify lets the programs' blocking loops yield to the browser.
+  target_link_options(${program}_page PRIVATE
+    -sNODERAWFS=0 -sSINGLE_FILE=0 -sENVIRONMENT=web -sMODULARIZE=1
+    -sEXPORT_NAME=create${first}${rest} -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_WebKeyDown,_WebKeyUp,_WebReleaseKeys,_WebRenderAudio,_WebConsoleLine)
+endforeach()
