@@ -20,7 +20,7 @@ class SilentHost final : public Host {
   void OnPoll() override {}
   void WaitForKeystroke() override {}
   void Wait(uint16_t) override {}
-  void Finish(int) override {}
+  int Finish(int status) override { return status; }
 };
 
 struct PromoSetUp {

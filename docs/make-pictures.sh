@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures from a build in ./build: headless shots of
 # chosen frames, and the end screen from the window's own screenshot (F12)
-# on a private Xvfb. Needs ImageMagick (convert), Xvfb and xdotool.
+# on a private Xvfb, and a frame of a captured video. Needs ImageMagick
+# (convert), Xvfb, xdotool and ffmpeg.
 # Graphics frames become 800x600 with nearest-neighbour scaling: the 4:3
 # shape of the window, each pixel three rows high.
 set -euo pipefail
@@ -42,6 +43,11 @@ cat >form.keys <<'KEYS'
 KEYS
 "$reader" --headless --mute --keys form.keys --shot 215 >/dev/null 2>&1 || true
 enlarge reader-000215.png "$docs/form.png"
+
+# A frame of a video of the reader, 2.5 s into a scrolled run.
+printf '80 down Down\n+30 up Down\n+100 tap Escape\n' >tour.keys
+"$reader" --headless --keys tour.keys --video-out tour.mp4 --video-size 640x480 >/dev/null 2>&1
+ffmpeg -v error -ss 2.5 -i tour.mp4 -frames:v 1 -y "$docs/reader-video.png"
 
 # In a window on a private Xvfb with a window manager: the reader's frame at
 # rest in a 640x480 window, and its end screen held there (also saved by the

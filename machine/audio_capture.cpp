@@ -1,7 +1,7 @@
 // The headless host's sound: the player renders in virtual time into a
-// 16-bit stereo WAV file. At clock `ticks` (1/70000 s) exactly
-// floor(ticks * rate / 70000) frames have been written, so the same run
-// always gives the same file.
+// 16-bit stereo WAV file and to the video capture, the same samples for
+// both. At clock `ticks` (1/70000 s) exactly floor(ticks * rate / 70000)
+// frames have been rendered, so the same run always gives the same file.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +17,9 @@ constexpr uint64_t kTicksPerSecond = 70000;
 constexpr int kBlockFrames = 1024;
 constexpr int kHeaderBytes = 44;
 
+bool Rendering = false;
 std::FILE* Wav = nullptr;
+AudioListener Listener = nullptr;
 std::string WavPath;
 uint64_t FramesWritten = 0;
 int16_t Block[kBlockFrames * 2];
@@ -53,39 +55,50 @@ std::string WavWhat() { return "--audio-out " + WavPath; }
 
 }  // namespace
 
-bool StartAudioCapture(const std::string& path, std::string& error, OplEmulator emulator) {
-  if (Wav != nullptr) return true;
-  std::string problem;
-  Wav = OpenOutputFile(path, problem);
-  if (Wav == nullptr) {
-    error = "option --audio-out: cannot write " + path + ": " + problem;
-    return false;
+bool StartAudioCapture(const std::string& path, std::string& error, OplEmulator emulator,
+                       AudioListener listener) {
+  if (Rendering) return true;
+  if (!path.empty()) {
+    std::string problem;
+    Wav = OpenOutputFile(path, problem);
+    if (Wav == nullptr) {
+      error = "option --audio-out: cannot write " + path + ": " + problem;
+      return false;
+    }
+    WavPath = path;
+    WriteHeader(0);  // the sizes are filled in when the capture ends
   }
-  WavPath = path;
-  WriteHeader(0);  // the sizes are filled in when the capture ends
+  Listener = listener;
+  Rendering = true;
   FramesWritten = 0;
   OpenMusicPlayer(kMusicRate, emulator);
   return true;
 }
 
 void AdvanceAudioCapture(uint64_t ticks) {
-  if (Wav == nullptr) return;
+  if (!Rendering) return;
   uint64_t target = ticks * kMusicRate / kTicksPerSecond;
   while (FramesWritten < target) {
     uint64_t left = target - FramesWritten;
     int frames = left < kBlockFrames ? static_cast<int>(left) : kBlockFrames;
     RenderMusic(Block, frames);
-    for (int i = 0; i < frames * 2; ++i) Put16(Bytes + 2 * i, static_cast<uint16_t>(Block[i]));
-    // A full disk ends the run here, not silently at its end.
-    if (std::fwrite(Bytes, 4, static_cast<size_t>(frames), Wav) != static_cast<size_t>(frames))
-      FailOutput(WavWhat(), errno);
+    if (Wav != nullptr) {
+      for (int i = 0; i < frames * 2; ++i) Put16(Bytes + 2 * i, static_cast<uint16_t>(Block[i]));
+      // A full disk ends the run here, not silently at its end.
+      if (std::fwrite(Bytes, 4, static_cast<size_t>(frames), Wav) != static_cast<size_t>(frames))
+        FailOutput(WavWhat(), errno);
+    }
+    if (Listener != nullptr) Listener(Block, frames);
     FramesWritten += static_cast<uint64_t>(frames);
   }
 }
 
-bool AudioCaptureOpen() { return Wav != nullptr; }
+bool AudioCaptureOpen() { return Rendering; }
 
 void FinishAudioCapture() {
+  if (!Rendering) return;
+  Rendering = false;
+  Listener = nullptr;
   if (Wav == nullptr) return;
   errno = 0;
   bool written = std::fflush(Wav) == 0;

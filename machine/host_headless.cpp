@@ -8,6 +8,7 @@
 #include "machine/machine_state.h"
 #include "machine/options.h"
 #include "machine/recorder.h"
+#include "machine/video_capture.h"
 
 namespace {
 
@@ -29,8 +30,11 @@ class HeadlessHost final : public Host {
   }
 
   bool Start(std::string& error) {
-    if (!HostOptions.audioOutPath.empty() && !HostOptions.mute &&
-        !StartAudioCapture(HostOptions.audioOutPath, error, HostOptions.opl))
+    if (!HostOptions.videoOutPath.empty() && !StartVideo(error)) return false;
+    const bool video = VideoCaptureOpen();
+    if ((!HostOptions.audioOutPath.empty() || video) && !HostOptions.mute &&
+        !StartAudioCapture(HostOptions.audioOutPath, error, HostOptions.opl,
+                           video ? CaptureVideoAudio : nullptr))
       return false;
     script_.ApplyUntil(0);
     return true;
@@ -70,16 +74,33 @@ class HeadlessHost final : public Host {
   }
 
   int Finish(int status) override {
-    // The WAV first: its failure changes the status the dump records.
+    // The video and the WAV first: their failure changes the status the
+    // dump records. The video has all its sound already.
+    FinishVideoCapture(clock_);
     ShutdownAudio();
     FinishRecorder(frames_, status);
     return status;
   }
 
  private:
+  // The video's frames up to `to` show the machine as it is now, before
+  // the clock moves on.
   void Advance(uint64_t to) {
+    AdvanceVideoCapture(to);
     clock_ = to;
-    if (!HostOptions.audioOutPath.empty()) AdvanceAudioCapture(clock_);
+    AdvanceAudioCapture(clock_);
+  }
+
+  bool StartVideo(std::string& error) {
+    VideoSettings settings;
+    settings.path = HostOptions.videoOutPath;
+    settings.width = HostOptions.videoWidth;
+    settings.height = HostOptions.videoHeight;
+    settings.fps = HostOptions.videoFps;
+    settings.squareAspect = HostOptions.squareAspect;
+    settings.withAudio = !HostOptions.mute;
+    settings.programName = info_.name;
+    return StartVideoCapture(settings, error);
   }
 
   // A program that goes on by itself after the script is used up gets the

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "machine/message_text.h"
+#include "machine/video_container.h"
 
 Options HostOptions;
 
@@ -29,6 +30,9 @@ constexpr OptionInfo kOptions[] = {
     {"--shot-dir", Kind::Text, "DIR", "where shots go (default: the current directory)"},
     {"--dump", Kind::Text, "FILE", "write the machine state as JSON at exit"},
     {"--audio-out", Kind::Text, "FILE", "render the music to a 16-bit WAV file (headless)"},
+    {"--video-out", Kind::Text, "VIDEO", "record the run with its music: VIDEO.mp4 or .mkv (headless)"},
+    {"--video-size", Kind::Text, "WxH", "picture size of the video (default 1440x1080)"},
+    {"--video-fps", Kind::Count, "N", "frames per second of the video (default 70)"},
     {"--fps", Kind::Count, "N", "frames per second of the window (default 70, 0 unpaced)"},
     {"--aspect", Kind::Text, "4:3|square", "pixel shape (default 4:3, as on a CRT)"},
     {"--scale", Kind::Count, "N", "start the window at N times 320x200"},
@@ -50,6 +54,43 @@ bool ParseCount(const char* text, long& value) {
   return errno == 0 && value <= 1000000000L;
 }
 
+// The widest picture a video gets (8K); heights have the same limit.
+constexpr long kMaxVideoSide = 7680;
+
+bool ParseVideoSize(const char* text, int& width, int& height) {
+  const char* x = std::strchr(text, 'x');
+  if (x == nullptr) return false;
+  std::string left(text, static_cast<size_t>(x - text));
+  long w = 0;
+  long h = 0;
+  if (!ParseCount(left.c_str(), w) || !ParseCount(x + 1, h)) return false;
+  if (w < 1 || h < 1 || w > kMaxVideoSide || h > kMaxVideoSide) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+// What --video-out needs besides its own value, known once the whole
+// command line is read.
+bool CheckVideoOptions(const Options& options, std::string& error) {
+  if (options.videoOutPath.empty()) return true;
+  if (!options.headless) {
+    error = "option --video-out needs --headless";
+    return false;
+  }
+  VideoContainer container = VideoContainerOf(options.videoOutPath);
+  if (container == VideoContainer::kUnknown) {
+    error = "option --video-out: unknown extension of \"" + Printable(options.videoOutPath) +
+            "\" (use .mp4 or .mkv)";
+    return false;
+  }
+  if (container == VideoContainer::kMp4 && (options.videoWidth % 2 || options.videoHeight % 2)) {
+    error = "option --video-size: an .mp4 video needs an even width and height";
+    return false;
+  }
+  return true;
+}
+
 bool Apply(const OptionInfo& option, const char* value, Options& options, std::string& error) {
   std::string name = option.name;
   long count = 0;
@@ -69,7 +110,20 @@ bool Apply(const OptionInfo& option, const char* value, Options& options, std::s
   else if (name == "--shot-dir") options.shotDir = value;
   else if (name == "--dump") options.dumpPath = value;
   else if (name == "--audio-out") options.audioOutPath = value;
-  else if (name == "--fps") {
+  else if (name == "--video-out") options.videoOutPath = value;
+  else if (name == "--video-size") {
+    if (!ParseVideoSize(value, options.videoWidth, options.videoHeight)) {
+      error = "option --video-size takes WxH, each from 1 to " + std::to_string(kMaxVideoSide) +
+              ", not \"" + Printable(value) + "\"";
+      return false;
+    }
+  } else if (name == "--video-fps") {
+    if (count < 1 || count > 1000) {
+      error = "option --video-fps takes 1 to 1000";
+      return false;
+    }
+    options.videoFps = static_cast<int>(count);
+  } else if (name == "--fps") {
     if (count > 1000) {
       error = "option --fps takes 0 to 1000";
       return false;
@@ -176,7 +230,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& optio
     }
     if (!Apply(*option, value, options, error)) return false;
   }
-  return CheckCombinations(options, error);
+  return CheckCombinations(options, error) && CheckVideoOptions(options, error);
 }
 
 void PrintUsage(const ProgramInfo& info) {

@@ -17,6 +17,10 @@ struct Options {
   std::string shotDir;
   std::string dumpPath;
   std::string audioOutPath;
+  std::string videoOutPath;
+  int videoWidth = 1440;
+  int videoHeight = 1080;
+  int videoFps = 70;
   int fps = 70;                // 0: unpaced
   bool squareAspect = false;
   int scale = 0;               // 0: pick from the desktop

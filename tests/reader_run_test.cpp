@@ -153,7 +153,8 @@ TEST(ReaderRun, EveryOptionTheHelpListsIsTaken) {
   RunResult help = RunIn(dir, READER_BINARY, {"--help"});
   ASSERT_EQ(help.status, 0);
   const std::map<std::string, std::string> values = {
-      {"FILE", "out"}, {"N", "1"}, {"LIST", "1"}, {"DIR", "."}, {"BYTES", "200000"}};
+      {"FILE", "out"}, {"N", "1"}, {"LIST", "1"}, {"DIR", "."}, {"BYTES", "200000"},
+      {"VIDEO", "out.mkv"}, {"WxH", "320x200"}};
   std::istringstream lines(help.out);
   std::string line;
   int options = 0;

@@ -1,0 +1,400 @@
+// The video capture end to end: the programs run headless with
+// --video-out, and FFmpeg's own tools (ffprobe, ffmpeg) read the result
+// back, frame by frame and sample by sample, against the run's shots and
+// its WAV capture.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "machine/video_picture.h"
+#include "machine/window_picture.h"
+#include "tests/music_wav.h"
+#include "tests/run_util.h"
+
+namespace {
+
+constexpr int kMusicRate = 49716;
+
+RunResult Tool(const std::string& dir, const std::string& command) {
+  return RunIn(dir, "sh", {"-c", command});
+}
+
+// `ffprobe` fields of one stream ("v:0", "a:0") or of the format, as
+// key=value lines.
+std::string Probe(const std::string& dir, const std::string& file, const std::string& what) {
+  std::string select = what == "format" ? "-show_format" : "-select_streams " + what + " -show_streams";
+  RunResult r = Tool(dir, "ffprobe -v error " + select + " " + file);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+std::string Value(const std::string& probe, const std::string& key) {
+  size_t at = probe.find("\n" + key + "=");
+  if (at == std::string::npos) at = probe.rfind(key + "=", 0) == 0 ? 0 : std::string::npos;
+  else ++at;
+  if (at == std::string::npos) return "";
+  at += key.size() + 1;
+  return probe.substr(at, probe.find('\n', at) - at);
+}
+
+// Every frame of the video's first video stream as B, G, R, 0 bytes.
+std::vector<uint8_t> DecodeFrames(const std::string& dir, const std::string& file) {
+  RunResult r = Tool(dir, "ffmpeg -v error -i " + file +
+                              " -map 0:v:0 -vsync passthrough -f rawvideo -pix_fmt bgr0 -y frames.raw");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string raw = ReadFile(dir + "/frames.raw");
+  return std::vector<uint8_t>(raw.begin(), raw.end());
+}
+
+// The audio track as interleaved 16-bit samples.
+std::vector<int16_t> DecodeAudio(const std::string& dir, const std::string& file) {
+  RunResult r = Tool(dir, "ffmpeg -v error -i " + file + " -map 0:a:0 -f s16le -acodec pcm_s16le -y audio.raw");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string raw = ReadFile(dir + "/audio.raw");
+  std::vector<int16_t> samples(raw.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) |
+                                      static_cast<uint8_t>(raw[2 * i + 1]) << 8);
+  return samples;
+}
+
+// A shot as B, G, R, A bytes (the PNG's palette applied).
+std::vector<uint8_t> ReadShot(const std::string& path, int* width = nullptr, int* height = nullptr) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  if (width != nullptr) *width = static_cast<int>(image.width);
+  if (height != nullptr) *height = static_cast<int>(image.height);
+  return pixels;
+}
+
+std::string ShotName(const char* program, long frame) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s-%06ld.png", program, frame);
+  return name;
+}
+
+// Compares video frame `index` (320x200) with a shot, colour bytes only.
+::testing::AssertionResult FrameEqualsShot(const std::vector<uint8_t>& frames, size_t index,
+                                           const std::string& shotPath) {
+  const size_t frameBytes = 320 * 200 * 4;
+  if ((index + 1) * frameBytes > frames.size())
+    return ::testing::AssertionFailure() << "no video frame " << index;
+  std::vector<uint8_t> shot = ReadShot(shotPath);
+  if (shot.size() != frameBytes) return ::testing::AssertionFailure() << "cannot read " << shotPath;
+  const uint8_t* frame = frames.data() + index * frameBytes;
+  for (size_t p = 0; p < 320 * 200; ++p)
+    for (int c = 0; c < 3; ++c)
+      if (frame[p * 4 + c] != shot[p * 4 + c])
+        return ::testing::AssertionFailure()
+               << "video frame " << index << " differs from " << shotPath << " at pixel ("
+               << p % 320 << ", " << p / 320 << ")";
+  return ::testing::AssertionSuccess();
+}
+
+size_t CountGraphicsFrames(const std::string& tracePath) {
+  size_t n = 0;
+  for (const TraceLine& line : ReadTrace(tracePath))
+    if (line.at("mode") == "13h") ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(VideoCapture, MatroskaHoldsEveryFrameAtItsTimeAndTheWavSamples) {
+  std::string dir = MakeTempDir("video-mkv");
+  // Scroll a little, then leave: the outro, text mode and the end screen's
+  // fade on palette writes and waits alone.
+  WriteFile(dir + "/keys", "80 down Down\n+20 up Down\n+40 tap Escape\n");
+  RunResult run = RunIn(dir, READER_EXECUTABLE,
+                        {"--headless", "--keys", "keys", "--video-out", "run.mkv", "--video-size",
+                         "320x200", "--audio-out", "run.wav", "--shot", "all", "--trace", "trace"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("reader: wrote run.mkv: "), std::string::npos) << run.err;
+
+  std::string video = Probe(dir, "run.mkv", "v:0");
+  EXPECT_EQ(Value(video, "codec_name"), "ffv1");
+  EXPECT_EQ(Value(video, "width"), "320");
+  EXPECT_EQ(Value(video, "height"), "200");
+  EXPECT_EQ(Value(video, "sample_aspect_ratio"), "5:6");
+  EXPECT_EQ(Value(video, "display_aspect_ratio"), "4:3");
+  EXPECT_EQ(Value(video, "r_frame_rate"), "70/1");
+  std::string audio = Probe(dir, "run.mkv", "a:0");
+  EXPECT_EQ(Value(audio, "codec_name"), "flac");
+  EXPECT_EQ(Value(audio, "sample_rate"), std::to_string(kMusicRate));
+  EXPECT_EQ(Value(audio, "channels"), "2");
+
+  // The audio track is the WAV capture, sample for sample.
+  WavFile wav = ReadWav(dir + "/run.wav");
+  ASSERT_TRUE(wav.ok);
+  ASSERT_GT(wav.samples.size(), 0u);
+  std::vector<int16_t> track = DecodeAudio(dir, "run.mkv");
+  ASSERT_EQ(track.size(), wav.samples.size());
+  EXPECT_TRUE(track == wav.samples);
+
+  // As long as the run's virtual time (which the WAV measures to the
+  // sample), within one frame, and each frame 1/70 s after the last.
+  std::vector<uint8_t> frames = DecodeFrames(dir, "run.mkv");
+  ASSERT_EQ(frames.size() % (320 * 200 * 4), 0u);
+  const size_t count = frames.size() / (320 * 200 * 4);
+  const double seconds = static_cast<double>(wav.samples.size() / 2) / kMusicRate;
+  EXPECT_LT(std::fabs(static_cast<double>(count) / 70 - seconds), 1.0 / 70) << count;
+  RunResult times = Tool(dir, "ffprobe -v error -select_streams v:0 -show_entries frame=pts_time "
+                              "-of csv=p=0 run.mkv");
+  ASSERT_EQ(times.status, 0) << times.err;
+  std::vector<double> pts;
+  for (size_t at = 0; at < times.out.size();) {
+    size_t end = times.out.find('\n', at);
+    if (end == std::string::npos) end = times.out.size();
+    if (end > at) pts.push_back(std::stod(times.out.substr(at, end - at)));
+    at = end + 1;
+  }
+  ASSERT_EQ(pts.size(), count);
+  for (size_t k = 0; k < count; ++k)
+    ASSERT_NEAR(pts[k], static_cast<double>(k) / 70, 0.0006) << "frame " << k;  // ms timestamps
+
+  // Program frame n is shown from (n - 1) / 70 s: video frame n - 1 is its
+  // shot, pixel for pixel.
+  const size_t graphics = CountGraphicsFrames(dir + "/trace");
+  ASSERT_GT(graphics, 100u);
+  for (size_t n = 1; n <= graphics; ++n)
+    ASSERT_TRUE(FrameEqualsShot(frames, n - 1, dir + "/" + ShotName("reader", static_cast<long>(n))));
+
+  // The text-mode end screen fades in on palette writes and waits alone,
+  // and takes its real time: 63 steps of 20 ms after the last frame.
+  const size_t textFrames = count - graphics;
+  EXPECT_GE(textFrames, static_cast<size_t>(63 * 20 * 70 / 1000));
+  auto brightness = [&](size_t index) {
+    long sum = 0;
+    const uint8_t* frame = frames.data() + index * 320 * 200 * 4;
+    for (size_t i = 0; i < 320 * 200 * 4; ++i)
+      if (i % 4 != 3) sum += frame[i];
+    return sum;
+  };
+  EXPECT_LT(brightness(graphics + 2), brightness(count / 2 + graphics / 2));
+  EXPECT_LT(brightness(count / 2 + graphics / 2), brightness(count - 1));
+}
+
+TEST(VideoCapture, SixtyFramesASecondShowTheFrameOnScreenAtEachMoment) {
+  std::string dir = MakeTempDir("video-60");
+  RunResult run = RunIn(dir, PROMO_EXECUTABLE,
+                        {"--headless", "--max-frames", "140", "--mute", "--video-out", "run.mkv",
+                         "--video-size", "320x200", "--video-fps", "60", "--shot", "all"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Value(Probe(dir, "run.mkv", "v:0"), "r_frame_rate"), "60/1");
+  std::vector<uint8_t> frames = DecodeFrames(dir, "run.mkv");
+  // 140 frames of 1/70 s are 2 s: 120 frames of 1/60 s. Frame k shows the
+  // moment k / 60 s, when program frame floor(k * 70 / 60) + 1 is shown;
+  // the promo's every frame differs, so no other frame would match.
+  ASSERT_EQ(frames.size(), 120u * 320 * 200 * 4);
+  for (long k = 0; k < 120; ++k) {
+    const long shown = k * 70 / 60 + 1;
+    ASSERT_TRUE(FrameEqualsShot(frames, static_cast<size_t>(k), dir + "/" + ShotName("promo", shown)));
+    if (shown > 1) {
+      EXPECT_FALSE(FrameEqualsShot(frames, static_cast<size_t>(k),
+                                   dir + "/" + ShotName("promo", shown - 1)));
+    }
+  }
+}
+
+TEST(VideoCapture, Mp4PlaysWithItsDurationSizeAndStreams) {
+  std::string dir = MakeTempDir("video-mp4");
+  RunResult run = RunIn(dir, PROMO_EXECUTABLE,
+                        {"--headless", "--max-frames", "140", "--video-out", "run.mp4",
+                         "--video-size", "640x480"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("promo: wrote run.mp4: 140 frames at 70 fps, 2.000 s, 640x480"),
+            std::string::npos)
+      << run.err;
+  std::string video = Probe(dir, "run.mp4", "v:0");
+  EXPECT_EQ(Value(video, "codec_name"), "h264");
+  EXPECT_EQ(Value(video, "pix_fmt"), "yuv420p");
+  EXPECT_EQ(Value(video, "width"), "640");
+  EXPECT_EQ(Value(video, "height"), "480");
+  EXPECT_EQ(Value(video, "r_frame_rate"), "70/1");
+  EXPECT_EQ(Value(video, "nb_frames"), "140");
+  EXPECT_NEAR(std::stod(Value(video, "duration")), 2.0, 1.0 / 70);
+  std::string audio = Probe(dir, "run.mp4", "a:0");
+  EXPECT_EQ(Value(audio, "codec_name"), "aac");
+  EXPECT_EQ(Value(audio, "channels"), "2");
+  EXPECT_NEAR(std::stod(Value(audio, "duration")), 2.0, 1.0 / 70);
+  EXPECT_NEAR(std::stod(Value(Probe(dir, "run.mp4", "format"), "duration")), 2.0, 1.0 / 70);
+  // It decodes to the end without an error.
+  RunResult decode = Tool(dir, "ffmpeg -v error -xerror -i run.mp4 -f null -");
+  EXPECT_EQ(decode.status, 0) << decode.err;
+  EXPECT_EQ(decode.err, "");
+
+  // Without a sound card there is no audio track.
+  RunResult muted = RunIn(dir, PROMO_EXECUTABLE,
+                          {"--headless", "--max-frames", "10", "--mute", "--video-out", "muted.mp4",
+                           "--video-size", "320x200"});
+  ASSERT_EQ(muted.status, 0) << muted.err;
+  EXPECT_EQ(Probe(dir, "muted.mp4", "a"), "");
+  EXPECT_EQ(Value(Probe(dir, "muted.mp4", "v:0"), "sample_aspect_ratio"), "5:6");
+}
+
+TEST(VideoCapture, OtherSizesShowTheWindowsPictureWithBlackBars) {
+  std::string dir = MakeTempDir("video-wide");
+  RunResult run = RunIn(dir, PROMO_EXECUTABLE,
+                        {"--headless", "--max-frames", "3", "--mute", "--video-out", "run.mkv",
+                         "--video-size", "1000x600", "--shot", "3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string video = Probe(dir, "run.mkv", "v:0");
+  EXPECT_EQ(Value(video, "sample_aspect_ratio"), "1:1");
+  std::vector<uint8_t> frames = DecodeFrames(dir, "run.mkv");
+  const size_t frameBytes = 1000 * 600 * 4;
+  ASSERT_EQ(frames.size(), 3 * frameBytes);
+
+  // The 4:3 picture is 800x600 in the middle, scaled by the window's rule
+  // from the shot's pixels.
+  std::vector<uint8_t> shot = ReadShot(dir + "/promo-000003.png");
+  ASSERT_EQ(shot.size(), 320u * 200 * 4);
+  std::vector<uint8_t> indices(320 * 200);
+  std::vector<uint32_t> table;
+  for (size_t p = 0; p < indices.size(); ++p) {
+    uint32_t colour = static_cast<uint32_t>(shot[p * 4 + 2]) << 16 |
+                      static_cast<uint32_t>(shot[p * 4 + 1]) << 8 | shot[p * 4];
+    size_t i = 0;
+    while (i < table.size() && table[i] != colour) ++i;
+    if (i == table.size()) table.push_back(colour);
+    ASSERT_LT(i, 256u);
+    indices[p] = static_cast<uint8_t>(i);
+  }
+  table.resize(256);
+  std::vector<uint32_t> expected(800 * 600);
+  SoftScaler scaler;
+  int band[2];
+  SoftScale(&scaler, indices.data(), 320, 200, table.data(), nullptr, expected.data(), 800, 600, 800,
+            band);
+  const uint8_t* frame = frames.data() + 2 * frameBytes;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 1000; ++x) {
+      const uint8_t* got = frame + (static_cast<size_t>(y) * 1000 + x) * 4;
+      uint32_t want = x < 100 || x >= 900 ? 0 : expected[static_cast<size_t>(y) * 800 + x - 100];
+      uint32_t have = static_cast<uint32_t>(got[2]) << 16 | static_cast<uint32_t>(got[1]) << 8 | got[0];
+      ASSERT_EQ(have, want) << "at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+TEST(VideoCapture, ATerminalSeesTheProgressThenWhatWasWritten) {
+  std::string dir = MakeTempDir("video-tty");
+  // `script` gives the run a terminal for its standard error.
+  RunResult run = Tool(dir, std::string("script -qec '") + PROMO_EXECUTABLE +
+                                " --headless --mute --max-frames 35 --video-size 320x200"
+                                " --video-out run.mkv' /dev/null");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string progress = "\rpromo: run.mkv: frame 1, 0.0 s, ";
+  const std::string last =
+      "\r\x1b[Kpromo: wrote run.mkv: 35 frames at 70 fps, 0.500 s, 320x200, ";
+  const size_t at = run.out.find(progress);
+  EXPECT_NE(at, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("x real time", at), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(last, at), std::string::npos) << run.out;
+  // Without a terminal only the last line.
+  RunResult plain = RunIn(dir, PROMO_EXECUTABLE,
+                          {"--headless", "--mute", "--max-frames", "35", "--video-size", "320x200",
+                           "--video-out", "plain.mkv"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err.rfind("promo: wrote plain.mkv: 35 frames at 70 fps, 0.500 s, 320x200, ", 0), 0u)
+      << plain.err;
+  EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), 1) << plain.err;
+}
+
+TEST(VideoCapture, LayoutKeepsTheFourThreeShape) {
+  struct Case {
+    int width, height;
+    bool square;
+    int x, y, w, h, sarW, sarH;
+  };
+  const Case cases[] = {
+      {320, 200, false, 0, 0, 320, 200, 5, 6},       // the raw frames, shown 4:3
+      {640, 400, false, 0, 0, 640, 400, 5, 6},
+      {1440, 1080, false, 0, 0, 1440, 1080, 1, 1},   // the default
+      {1920, 1080, false, 240, 0, 1440, 1080, 1, 1}, // bars left and right
+      {320, 200, true, 0, 0, 320, 200, 1, 1},        // square pixels: 16:10
+      {1920, 1080, true, 96, 0, 1728, 1080, 1, 1},
+  };
+  for (const Case& c : cases) {
+    VideoLayout layout = LayOutVideo(c.width, c.height, c.square);
+    int rect[4];
+    VideoPictureRect(layout, 320, 200, rect);
+    EXPECT_EQ(rect[0], c.x) << c.width << "x" << c.height;
+    EXPECT_EQ(rect[1], c.y) << c.width << "x" << c.height;
+    EXPECT_EQ(rect[2], c.w) << c.width << "x" << c.height;
+    EXPECT_EQ(rect[3], c.h) << c.width << "x" << c.height;
+    EXPECT_EQ(layout.sampleAspect[0], c.sarW) << c.width << "x" << c.height;
+    EXPECT_EQ(layout.sampleAspect[1], c.sarH) << c.width << "x" << c.height;
+  }
+}
+
+TEST(VideoCapture, BadRequestsEndBeforeAnythingRuns) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--headless", "--video-out", "run.avi"}, "unknown extension"},
+      {{"--headless", "--video-out", "run"}, "unknown extension"},
+      {{"--video-out", "run.mkv"}, "--video-out needs --headless"},
+      {{"--headless", "--video-out", "missing/run.mkv"}, "cannot write missing/run.mkv"},
+      {{"--headless", "--video-out", "run.mkv", "--video-size", "0x200"}, "--video-size takes WxH"},
+      {{"--headless", "--video-out", "run.mkv", "--video-size", "7681x100"}, "--video-size takes WxH"},
+      {{"--headless", "--video-out", "run.mkv", "--video-size", "-320x200"}, "--video-size takes WxH"},
+      {{"--headless", "--video-out", "run.mkv", "--video-size", "320"}, "--video-size takes WxH"},
+      {{"--headless", "--video-out", "run.mp4", "--video-size", "321x200"}, "even width and height"},
+      {{"--headless", "--video-out", "run.mkv", "--video-fps", "0"}, "--video-fps takes 1 to 1000"},
+  };
+  for (const Case& c : cases) {
+    std::string dir = MakeTempDir("video-bad");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--max-frames", "5"});
+    RunResult run = RunIn(dir, PROMO_EXECUTABLE, args);
+    std::string line = c.args.back();
+    EXPECT_EQ(run.status, 2) << line;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << line << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "") << line;
+    EXPECT_EQ(ReadFile(dir + "/run.mkv"), "") << line;
+    EXPECT_EQ(ReadFile(dir + "/run.mp4"), "") << line;
+  }
+}
+
+TEST(VideoCapture, WriteErrorEndsTheRunAndLeavesAPlayableMatroska) {
+  // A full disk from the start.
+  std::string dir = MakeTempDir("video-full");
+  RunResult devFull = Tool(dir, std::string("ln -s /dev/full full.mkv && ") + PROMO_EXECUTABLE +
+                                    " --headless --max-frames 700 --video-size 320x200 --video-out full.mkv");
+  EXPECT_EQ(devFull.status, 74);
+  EXPECT_NE(devFull.err.find("promo: cannot write --video-out full.mkv: No space left on device; the run ends with status 74"),
+            std::string::npos)
+      << devFull.err;
+  EXPECT_EQ(std::count(devFull.err.begin(), devFull.err.end(), '\n'), 1) << devFull.err;
+
+  // The file may grow to 3 MB: the run stops there, and what is in the
+  // file plays, each frame the program's own.
+  RunResult cut = RunIn(dir, "prlimit",
+                        {"--fsize=3000000", PROMO_EXECUTABLE, "--headless", "--max-frames", "2100",
+                         "--video-size", "320x200", "--video-out", "cut.mkv", "--shot", "1-300",
+                         "--trace", "trace"});
+  EXPECT_EQ(cut.status, 74);
+  EXPECT_NE(cut.err.find("promo: cannot write --video-out cut.mkv: File too large; the run ends with status 74"),
+            std::string::npos)
+      << cut.err;
+  EXPECT_EQ(std::count(cut.err.begin(), cut.err.end(), '\n'), 1) << cut.err;
+  EXPECT_LT(ReadTrace(dir + "/trace").size(), 2100u);
+  std::vector<uint8_t> frames = DecodeFrames(dir, "cut.mkv");
+  const size_t count = frames.size() / (320 * 200 * 4);
+  ASSERT_GT(count, 10u);
+  for (size_t k = 0; k < count && k < 300; ++k)
+    ASSERT_TRUE(FrameEqualsShot(frames, k, dir + "/" + ShotName("promo", static_cast<long>(k + 1))));
+}
