@@ -123,7 +123,7 @@ long DecodeUtf8(const std::string& text, size_t& i) {
 int CodePage437(long unicode) {
   if (unicode >= 32 && unicode <= 126) return static_cast<int>(unicode);
   for (int k = 0; k < 128; ++k) {
-    if (kCp437ToUnicode[128 + k] == unicode) return 128 + k;
+    if (static_cast<long>(kCp437ToUnicode[128 + k]) == unicode) return 128 + k;
   }
   return -1;
 }
