@@ -53,9 +53,9 @@ measure() {  # label command...
 }
 
 for run in $(seq "$runs"); do
-  for spec in "$@"; do
-    label=${spec%%=*}
+  for entry in "$@"; do
+    label=${entry%%=*}
     # shellcheck disable=SC2086
-    measure "$label" ${spec#*=} | awk -v r="$run" -F'\t' -v OFS='\t' '{print $1, r, $2, $3, $4}'
+    measure "$label" ${entry#*=} | awk -v r="$run" -F'\t' -v OFS='\t' '{print $1, r, $2, $3, $4}'
   done
 done
