@@ -51,6 +51,7 @@ void BM_SoftScale(benchmark::State& state) {
   const int height = static_cast<int>(state.range(1));
   std::vector<uint32_t> window(static_cast<size_t>(width) * static_cast<size_t>(height));
   SoftScaler scaler;
+  scaler.stream = state.range(2) != 0;
   int band[2];
   for (auto _ : state) {
     SoftScale(&scaler, frame.indices.data(), 320, 200, table, nullptr, window.data(), width, height,
@@ -58,7 +59,16 @@ void BM_SoftScale(benchmark::State& state) {
     benchmark::DoNotOptimize(window.data());
   }
 }
-BENCHMARK(BM_SoftScale)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080})->Args({1000, 750});
+// The third argument writes the output past the cache, as the window does.
+BENCHMARK(BM_SoftScale)
+    ->ArgNames({"w", "h", "stream"})
+    ->Args({960, 720, 0})
+    ->Args({1280, 960, 0})
+    ->Args({1440, 1080, 0})
+    ->Args({1000, 750, 0})
+    ->Args({1280, 960, 1})
+    ->Args({1440, 1080, 1})
+    ->Args({1000, 750, 1});
 
 // The yardstick of the scaling: a plain fill of the same output bytes, as
 // fast as memory takes them. The scaling's goal is within twice this.

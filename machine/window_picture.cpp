@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "machine/machine_state.h"
@@ -171,6 +172,18 @@ int BufferRow(SoftScaler& scaler, const uint8_t* indices, int row, const uint32_
   return b;
 }
 
+// Copies a row with non-temporal stores: the lines go to memory without
+// first being read in, and do not push the scaler's rows out of the cache.
+void StreamRow(uint32_t* target, const uint32_t* source, int width) {
+  int x = 0;
+  for (; x < width && (reinterpret_cast<uintptr_t>(target + x) & 15) != 0; ++x)
+    target[x] = source[x];
+  for (; x + 4 <= width; x += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(target + x),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x)));
+  for (; x < width; ++x) target[x] = source[x];
+}
+
 }  // namespace
 
 void FitPicture(int outWidth, int outHeight, int sourceWidth, int sourceHeight, bool squareAspect,
@@ -228,6 +241,7 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
     scaler->colours.resize(static_cast<size_t>(width));
     for (auto& buffer : scaler->rowColours) buffer.resize(static_cast<size_t>(width));
     for (auto& buffer : scaler->rowBuffer) buffer.resize(static_cast<size_t>(outWidth));
+    scaler->blended.resize(static_cast<size_t>(outWidth));
   }
   BuildAxis(scaler->rows, height, outHeight);
   scaler->bufferedRow[0] = scaler->bufferedRow[1] = -1;
@@ -244,11 +258,16 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
     uint32_t* target = out + static_cast<ptrdiff_t>(y) * pitchPixels;
     if (weight == 0) {
       const int b = BufferRow(*scaler, indices, first, table, -1);
-      std::memcpy(target, scaler->rowBuffer[b].data(), rowBytes);
+      if (scaler->stream)
+        StreamRow(target, scaler->rowBuffer[b].data(), outWidth);
+      else
+        std::memcpy(target, scaler->rowBuffer[b].data(), rowBytes);
       continue;
     }
     const int upper = BufferRow(*scaler, indices, first, table, second);
     const int lower = BufferRow(*scaler, indices, second, table, first);
+    uint32_t* const shown = target;
+    if (scaler->stream) target = scaler->blended.data();
     if (scaler->columns.repeatsOnly) {
       // Blending and repeating commute: blend the source pixels, then
       // repeat them, a fraction of the work.
@@ -259,7 +278,9 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
       BlendRows(scaler->rowBuffer[upper].data(), scaler->rowBuffer[lower].data(), weight, target,
                 outWidth);
     }
+    if (scaler->stream) StreamRow(shown, target, outWidth);
   }
+  if (scaler->stream) _mm_sfence();
   if (band[1] == 0) band[0] = 0;
 }
 

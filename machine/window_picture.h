@@ -54,6 +54,10 @@ struct SoftScaler {
   std::vector<uint32_t> rowColours[2];  // source rows through the colour table
   std::vector<uint32_t> rowBuffer[2];   // the same rows scaled across
   int bufferedRow[2] = {-1, -1};
+  // Output rows written past the cache: for a picture that something else
+  // reads next (the window system), not this process.
+  bool stream = false;
+  std::vector<uint32_t> blended;  // a blended output row before it is streamed
 };
 
 // Draws width x height palette indices through `table` into the

@@ -154,6 +154,8 @@ SDL_Texture* TextureView::Scaled(int width, int height) {
 bool SurfaceView::Open(SDL_Window* window, bool squareAspect) {
   window_ = window;
   squareAspect_ = squareAspect;
+  // The window system reads the surface next, not this process.
+  scaler_.stream = true;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   return surface != nullptr && Usable(surface);
 }

@@ -147,9 +147,15 @@ TEST_F(SoftScaling, MatchesNearestUpThenLinearDown) {
       {320, 200, 960, 720}, {320, 200, 1280, 960}, {320, 200, 1000, 750},
       {640, 400, 640, 480}, {320, 200, 320, 240},  {320, 200, 100, 75},
   };
+  // Streamed rows (the window's) must come out as the cached ones do, on
+  // rows that start anywhere in a 16-byte line.
+  for (const bool stream : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " +
-                 std::to_string(c.outWidth) + "x" + std::to_string(c.outHeight));
+                 std::to_string(c.outWidth) + "x" + std::to_string(c.outHeight) +
+                 (stream ? ", streamed" : ""));
+    scaler_ = SoftScaler{};
+    scaler_.stream = stream;
     std::vector<uint8_t> source(static_cast<size_t>(c.width) * c.height);
     uint32_t state = 12345;
     for (auto& s : source) s = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
