@@ -25,7 +25,9 @@ inline __m128i BlendLanes(__m128i a, __m128i b, __m128i weight, __m128i inverse)
   return low;
 }
 
-// Four pixels of a and b blended with one weight each (or one for all).
+// Four pixels of a and b blended, the first two with the weights in
+// `weightLow`, the others with those in `weightHigh` (a weight for each
+// 16-bit lane).
 inline __m128i Blend4(__m128i a, __m128i b, __m128i weightLow, __m128i weightHigh) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(256);
@@ -42,6 +44,7 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
   axis.first.resize(static_cast<size_t>(output));
   axis.second.resize(static_cast<size_t>(output));
   axis.weight.resize(static_cast<size_t>(output));
+  axis.laneWeights.resize(4 * static_cast<size_t>(output));
   axis.runs.assign(static_cast<size_t>(source), 0);
   axis.repeatsOnly = true;
   const int64_t factor = CoverFactor(output, source, 1 << 30);
@@ -67,6 +70,8 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
     axis.second[i_] = static_cast<uint16_t>(next / factor);
     axis.weight[i_] = axis.first[i_] == axis.second[i_] ? 0 : static_cast<uint16_t>(weight);
     if (axis.weight[i_] != 0) axis.repeatsOnly = false;
+    for (size_t k = 0; k < 4; ++k)
+      axis.laneWeights[4 * i_ + k] = static_cast<int16_t>(axis.weight[i_]);
     ++axis.runs[axis.first[i_]];
   }
 }
@@ -112,28 +117,27 @@ void ScaleAcross(const SoftScaler::Axis& columns, const uint32_t* colours, uint3
     }
     return;
   }
+  // Each output pixel blends colours[i] and colours[i + 1] (the second is
+  // weighed 0 where both are the same source pixel): one 64-bit load takes
+  // the pair, and four pairs make a vector of firsts and one of seconds.
   const uint16_t* first = columns.first.data();
-  const uint16_t* second = columns.second.data();
-  const uint16_t* weight = columns.weight.data();
+  const int16_t* laneWeights = columns.laneWeights.data();
   int x = 0;
   for (; x + 4 <= columns.output; x += 4) {
-    const __m128i a = _mm_set_epi32(
-        static_cast<int>(colours[first[x + 3]]), static_cast<int>(colours[first[x + 2]]),
-        static_cast<int>(colours[first[x + 1]]), static_cast<int>(colours[first[x]]));
-    const __m128i b = _mm_set_epi32(
-        static_cast<int>(colours[second[x + 3]]), static_cast<int>(colours[second[x + 2]]),
-        static_cast<int>(colours[second[x + 1]]), static_cast<int>(colours[second[x]]));
-    // Weights w0..w3 as 16-bit lanes, each repeated for the four bytes of
-    // its pixel: w0 w0 w0 w0 w1 w1 w1 w1 | w2 ... w3.
-    const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + x));
-    const __m128i pairs = _mm_unpacklo_epi16(w, w);
+    const auto pair = [&](int k) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(colours + first[x + k]));
+    };
+    const __m128i low = _mm_unpacklo_epi32(pair(0), pair(1));    // a0 a1 b0 b1
+    const __m128i high = _mm_unpacklo_epi32(pair(2), pair(3));   // a2 a3 b2 b3
+    const __m128i* weights = reinterpret_cast<const __m128i*>(laneWeights + 4 * x);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                     Blend4(a, b, _mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)));
+                     Blend4(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high),
+                            _mm_loadu_si128(weights), _mm_loadu_si128(weights + 1)));
   }
   for (; x < columns.output; ++x) {
     const __m128i a = _mm_cvtsi32_si128(static_cast<int>(colours[first[x]]));
-    const __m128i b = _mm_cvtsi32_si128(static_cast<int>(colours[second[x]]));
-    const __m128i w = _mm_set1_epi16(static_cast<int16_t>(weight[x]));
+    const __m128i b = _mm_cvtsi32_si128(static_cast<int>(colours[first[x] + 1]));
+    const __m128i w = _mm_set1_epi16(laneWeights[4 * x]);
     out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(Blend4(a, b, w, w)));
   }
 }
@@ -238,8 +242,9 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
   if (outWidth <= 0 || outHeight <= 0) return;
   if (scaler->columns.source != width || scaler->columns.output != outWidth) {
     BuildAxis(scaler->columns, width, outWidth);
-    scaler->colours.resize(static_cast<size_t>(width));
-    for (auto& buffer : scaler->rowColours) buffer.resize(static_cast<size_t>(width));
+    // One more colour than the row: a pair read at the last pixel.
+    scaler->colours.assign(static_cast<size_t>(width) + 1, 0);
+    for (auto& buffer : scaler->rowColours) buffer.assign(static_cast<size_t>(width) + 1, 0);
     for (auto& buffer : scaler->rowBuffer) buffer.resize(static_cast<size_t>(outWidth));
     scaler->blended.resize(static_cast<size_t>(outWidth));
   }

@@ -43,6 +43,8 @@ struct SoftScaler {
     std::vector<uint16_t> first;
     std::vector<uint16_t> second;
     std::vector<uint16_t> weight;  // of `second`, in 256ths
+    // Each weight four times, one for each byte of its pixel.
+    std::vector<int16_t> laneWeights;
     // With every weight 0 the axis only repeats pixels: source pixel i
     // covers `runs[i]` output pixels.
     bool repeatsOnly = false;
@@ -50,6 +52,7 @@ struct SoftScaler {
   };
   Axis columns;
   Axis rows;
+  // Rows of source colours, each with one spare entry at the end.
   std::vector<uint32_t> colours;        // a blend of two source rows
   std::vector<uint32_t> rowColours[2];  // source rows through the colour table
   std::vector<uint32_t> rowBuffer[2];   // the same rows scaled across
