@@ -34,8 +34,10 @@ class HeadlessHost final : public Host {
     const bool video = VideoCaptureOpen();
     if ((!HostOptions.audioOutPath.empty() || video) && !HostOptions.mute &&
         !StartAudioCapture(HostOptions.audioOutPath, error, HostOptions.opl,
-                           video ? CaptureVideoAudio : nullptr))
+                           video ? CaptureVideoAudio : nullptr)) {
+      CancelVideoCapture();
       return false;
+    }
     script_.ApplyUntil(0);
     return true;
   }

@@ -3,8 +3,11 @@
 #include "machine/video_capture.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -153,13 +156,12 @@ void EmitFrame() {
   if (isatty(STDERR_FILENO)) ShowProgress();
 }
 
-long long FileSize(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return -1;
-  std::fseek(file, 0, SEEK_END);
-  const long long size = std::ftell(file);
-  std::fclose(file);
-  return size;
+// The size of what was written, said for a regular file only: a named
+// pipe has none (and opening it to look would wait for a writer).
+std::string WrittenSize(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
+  return ", " + std::to_string(static_cast<long long>(status.st_size)) + " bytes";
 }
 
 }  // namespace
@@ -185,7 +187,28 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
   encoder.sampleAspect[1] = Video.layout.sampleAspect[1];
   encoder.withAudio = settings.withAudio ? 1 : 0;
   encoder.audioRate = kMusicRate;
-  if (!Video.encoder->open(&encoder, ErrorLine, sizeof ErrorLine)) {
+  // A named pipe would make the encoder's open wait for a reader forever:
+  // one without a reader is refused, one with a reader is held open here
+  // until the encoder has it.
+  int pipe = -1;
+  struct stat status {};
+  if (stat(settings.path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    if (container == VideoContainer::kMp4) {
+      // Its index goes before the frames, written when they are done.
+      error = "option --video-out: " + settings.path +
+              " is a named pipe, and an .mp4 file must be seekable (.mkv can stream)";
+      return false;
+    }
+    pipe = open(settings.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (pipe < 0) {
+      error = "option --video-out: cannot write " + settings.path + ": " +
+              (errno == ENXIO ? "a named pipe that nobody reads" : std::strerror(errno));
+      return false;
+    }
+  }
+  const bool opened = Video.encoder->open(&encoder, ErrorLine, sizeof ErrorLine) != 0;
+  if (pipe >= 0) close(pipe);
+  if (!opened) {
     error = std::string("option --video-out: ") + ErrorLine;
     return false;
   }
@@ -197,6 +220,15 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
 }
 
 bool VideoCaptureOpen() { return Video.open; }
+
+void CancelVideoCapture() {
+  if (!Video.open) return;
+  Video.encoder->abandon();
+  Video.open = false;
+  struct stat status {};
+  if (stat(Video.settings.path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+    unlink(Video.settings.path.c_str());
+}
 
 void AdvanceVideoCapture(uint64_t ticks) {
   if (!Video.open) return;
@@ -227,8 +259,8 @@ bool FinishVideoCapture(uint64_t ticks) {
     return false;
   }
   const VideoSettings& s = Video.settings;
-  std::fprintf(stderr, "%s%s: wrote %s: %lld frames at %d fps, %.3f s, %dx%d, %lld bytes\n", clear,
+  std::fprintf(stderr, "%s%s: wrote %s: %lld frames at %d fps, %.3f s, %dx%d%s\n", clear,
                s.programName, s.path.c_str(), static_cast<long long>(Video.frames), s.fps,
-               Seconds(Video.frames), s.width, s.height, FileSize(s.path));
+               Seconds(Video.frames), s.width, s.height, WrittenSize(s.path).c_str());
   return true;
 }

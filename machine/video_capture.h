@@ -21,6 +21,10 @@ struct VideoSettings {
 bool StartVideoCapture(const VideoSettings& settings, std::string& error);
 bool VideoCaptureOpen();
 
+// The run could not start after the video was opened: the encoders close
+// and the file they began is removed.
+void CancelVideoCapture();
+
 // The virtual clock (70000 ticks a second) is about to move to `ticks`:
 // every video frame whose moment lies before it shows what the machine
 // shows now. A write error ends the run as an output failure.

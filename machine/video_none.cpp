@@ -9,6 +9,8 @@ bool StartVideoCapture(const VideoSettings&, std::string& error) {
 
 bool VideoCaptureOpen() { return false; }
 
+void CancelVideoCapture() {}
+
 void AdvanceVideoCapture(uint64_t) {}
 
 void CaptureVideoAudio(const int16_t*, int) {}

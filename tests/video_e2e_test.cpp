@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,7 @@ TEST(VideoCapture, BadRequestsEndBeforeAnythingRuns) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
+    std::string setup = "";  // a shell command run first in the directory
   };
   const Case cases[] = {
       {{"--headless", "--video-out", "run.avi"}, "unknown extension"},
@@ -353,9 +355,19 @@ TEST(VideoCapture, BadRequestsEndBeforeAnythingRuns) {
       {{"--headless", "--video-out", "run.mkv", "--video-size", "320"}, "--video-size takes WxH"},
       {{"--headless", "--video-out", "run.mp4", "--video-size", "321x200"}, "even width and height"},
       {{"--headless", "--video-out", "run.mkv", "--video-fps", "0"}, "--video-fps takes 1 to 1000"},
+      // The video opens, then the WAV cannot: the begun video goes too.
+      {{"--headless", "--video-out", "run.mkv", "--audio-out", "missing/run.wav"},
+       "cannot write missing/run.wav"},
+      // A named pipe: refused at once when nobody reads it (no hang), and
+      // for .mp4 always, which must seek back to its start.
+      {{"--headless", "--video-out", "pipe.mkv"}, "a named pipe that nobody reads", "mkfifo pipe.mkv"},
+      {{"--headless", "--video-out", "pipe.mp4"}, "must be seekable", "mkfifo pipe.mp4"},
   };
   for (const Case& c : cases) {
     std::string dir = MakeTempDir("video-bad");
+    if (!c.setup.empty()) {
+      ASSERT_EQ(Tool(dir, c.setup).status, 0) << c.setup;
+    }
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--max-frames", "5"});
     RunResult run = RunIn(dir, PROMO_EXECUTABLE, args);
@@ -364,9 +376,23 @@ TEST(VideoCapture, BadRequestsEndBeforeAnythingRuns) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << line << ": " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "") << line;
-    EXPECT_EQ(ReadFile(dir + "/run.mkv"), "") << line;
-    EXPECT_EQ(ReadFile(dir + "/run.mp4"), "") << line;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/run.mkv")) << line;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/run.mp4")) << line;
   }
+}
+
+TEST(VideoCapture, MatroskaStreamsIntoANamedPipeThatIsRead) {
+  std::string dir = MakeTempDir("video-pipe");
+  RunResult run = Tool(dir, std::string("mkfifo pipe.mkv && { cat pipe.mkv > got.mkv & } && ") +
+                                PROMO_EXECUTABLE +
+                                " --headless --max-frames 35 --video-size 320x200 --video-out pipe.mkv; "
+                                "status=$?; wait; exit $status");
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The last line names no size: a pipe has none.
+  EXPECT_NE(run.err.find("promo: wrote pipe.mkv: 35 frames at 70 fps, 0.500 s, 320x200\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(DecodeFrames(dir, "got.mkv").size(), 35u * 320 * 200 * 4);
 }
 
 TEST(VideoCapture, WriteErrorEndsTheRunAndLeavesAPlayableMatroska) {
