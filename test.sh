@@ -5,8 +5,9 @@
 # browser edition's.
 set -euo pipefail
 cd "$(dirname "$0")"
-# What building and testing need (debian-packages.txt, debian-test-packages.txt).
-tools/install-packages.sh debian-packages.txt debian-test-packages.txt
+# What building and testing need (debian-packages.txt, web/debian-packages.txt,
+# debian-test-packages.txt).
+tools/install-packages.sh debian-packages.txt web/debian-packages.txt debian-test-packages.txt
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=ON \

@@ -13,7 +13,7 @@ cache=build-web-cache
 # node is not Debian's own.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 if ! command -v em++ >/dev/null || ! command -v emcmake >/dev/null; then
-  echo "web/build.sh: Emscripten is missing (apt-get install emscripten)" >&2
+  echo "web/build.sh: Emscripten is missing (tools/install-packages.sh web/debian-packages.txt)" >&2
   exit 1
 fi
 
