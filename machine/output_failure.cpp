@@ -23,7 +23,7 @@ std::FILE* OpenOutputFile(const std::string& path, std::string& problem) {
     fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    problem = errno == ENXIO ? "a named pipe that nobody reads" : std::strerror(errno);
+    problem = OutputOpenProblem(errno);
     return nullptr;
   }
   // Writes wait as usual once the file is open.
@@ -35,6 +35,10 @@ std::FILE* OpenOutputFile(const std::string& path, std::string& problem) {
     close(fd);
   }
   return file;
+}
+
+std::string OutputOpenProblem(int error) {
+  return error == ENXIO ? "a named pipe that nobody reads" : std::strerror(error);
 }
 
 void SetOutputReportName(const char* name) { ReportName = name; }

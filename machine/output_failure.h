@@ -11,6 +11,9 @@
 // run before it starts. On failure returns nullptr and says why in
 // `problem`.
 std::FILE* OpenOutputFile(const std::string& path, std::string& problem);
+// Why opening an output without waiting failed, from open()'s errno: a
+// named pipe without a reader gets words of its own.
+std::string OutputOpenProblem(int error);
 
 // Exit status of a run whose output could not be written (sysexits' EX_IOERR).
 inline constexpr int kOutputFailureStatus = 74;

@@ -202,7 +202,7 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
     pipe = open(settings.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (pipe < 0) {
       error = "option --video-out: cannot write " + settings.path + ": " +
-              (errno == ENXIO ? "a named pipe that nobody reads" : std::strerror(errno));
+              OutputOpenProblem(errno);
       return false;
     }
   }
