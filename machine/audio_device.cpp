@@ -67,7 +67,7 @@ bool StartAudioDevice(OplEmulator emulator) {
   want.freq = kMusicRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = 2048;  // 41 ms: half the wake-ups of 1024, still prompt for a fade
   want.callback = FillAudio;
   SDL_AudioSpec have{};
   {

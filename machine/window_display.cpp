@@ -144,6 +144,7 @@ bool WindowDisplay::OpenWindow() {
 
 void WindowDisplay::Close() {
   textures_.Close();
+  surfaces_.Close();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   renderer_ = nullptr;

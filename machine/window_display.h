@@ -26,6 +26,8 @@ class WindowDisplay {
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
   bool ProcessorPath() const { return surfacePath_; }
+  // Whether the X server widened the last picture (window_widener.h).
+  bool ServerWidened() const { return surfacePath_ && surfaces_.Widened(); }
 
   // Draws the machine's picture (or text page, with the cursor when shown).
   void Draw(bool cursorVisible);

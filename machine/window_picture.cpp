@@ -79,6 +79,11 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
 // One source row across: each source pixel repeated, or each output pixel
 // blended from its two neighbours, four at a time.
 void ScaleAcross(const SoftScaler::Axis& columns, const uint32_t* colours, uint32_t* out) {
+  // Rows that the X server widens keep their width.
+  if (columns.output == columns.source) {
+    std::memcpy(out, colours, static_cast<size_t>(columns.source) * sizeof(uint32_t));
+    return;
+  }
   // The usual windows repeat every pixel alike (1280 and 960 wide: 4 and
   // 3 times): four source pixels become whole vectors by shuffles.
   const int every = columns.output % columns.source == 0 ? columns.output / columns.source : 0;
@@ -256,8 +261,7 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
     const int first = scaler->rows.first[static_cast<size_t>(y)];
     const int second = scaler->rows.second[static_cast<size_t>(y)];
     const uint32_t weight = scaler->rows.weight[static_cast<size_t>(y)];
-    if (changedRows != nullptr && !changedRows[first] && (weight == 0 || !changedRows[second]))
-      continue;
+    if (changedRows != nullptr && !OutputRowChanged(*scaler, changedRows, y)) continue;
     if (band[0] > y) band[0] = y;
     band[1] = y + 1;
     uint32_t* target = out + static_cast<ptrdiff_t>(y) * pitchPixels;
@@ -287,6 +291,12 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
   }
   if (scaler->stream) _mm_sfence();
   if (band[1] == 0) band[0] = 0;
+}
+
+bool OutputRowChanged(const SoftScaler& scaler, const bool* changedRows, int y) {
+  const auto at = static_cast<size_t>(y);
+  return changedRows[scaler.rows.first[at]] ||
+         (scaler.rows.weight[at] != 0 && changedRows[scaler.rows.second[at]]);
 }
 
 void ComposeScreenshot(const uint8_t* indices, bool text, const uint8_t* palette768,

@@ -75,6 +75,10 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
                const uint32_t* table, const bool* changedRows, uint32_t* out, int outWidth,
                int outHeight, int pitchPixels, int band[2]);
 
+// Whether SoftScale's last call drew output row `y`, given its
+// `changedRows`.
+bool OutputRowChanged(const SoftScaler& scaler, const bool* changedRows, int y);
+
 // The F12 picture in RGB, aspect-corrected with whole pixels where it can
 // be: graphics 1600x1200, each pixel 5x6 (5x5 with square pixels); text
 // 1440x1080, each pixel 2 wide and 2 or 3 tall (1440x800, 2x2, square).

@@ -154,32 +154,50 @@ SDL_Texture* TextureView::Scaled(int width, int height) {
 bool SurfaceView::Open(SDL_Window* window, bool squareAspect) {
   window_ = window;
   squareAspect_ = squareAspect;
-  // The window system reads the surface next, not this process.
+  // The window system reads the rows next, not this process.
   scaler_.stream = true;
+  narrowScaler_.stream = true;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  return surface != nullptr && Usable(surface);
+  if (surface == nullptr || !Usable(surface)) return false;
+  widener_.Open(window_);
+  return true;
 }
 
 void SurfaceView::Draw(bool cursorVisible) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || !Usable(surface)) return;
-  const unsigned generation = colours_.Refresh();
   const bool text = Machine.mode == kTextMode;
   const uint8_t* source = ScreenMemory;
   int sourceWidth = kGraphicsWidth;
   int sourceHeight = kGraphicsHeight;
-  bool pageChanged = false;
   if (text) {
-    pageChanged = page_.Refresh(cursorVisible);
     source = page_.indices();
     sourceWidth = kTextPixelWidth;
     sourceHeight = kTextPixelHeight;
   }
+  int width = 0;
+  int height = 0;
   int rect[4];
-  FitPicture(surface->w, surface->h, sourceWidth, sourceHeight, squareAspect_, rect);
+  uint32_t* narrow = nullptr;
+  SDL_Surface* surface = nullptr;
+  if (widener_.IsOpen()) {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    FitPicture(width, height, sourceWidth, sourceHeight, squareAspect_, rect);
+    narrow = widener_.Rows(sourceWidth, rect);
+  }
+  if (narrow != nullptr) {
+    SetLayout(16, 8, 0, 0);
+  } else {
+    surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || !Usable(surface)) return;
+    width = surface->w;
+    height = surface->h;
+    FitPicture(width, height, sourceWidth, sourceHeight, squareAspect_, rect);
+  }
+  const void* target = narrow != nullptr ? static_cast<const void*>(&widener_) : surface;
+  const unsigned generation = colours_.Refresh();
+  const bool pageChanged = text && page_.Refresh(cursorVisible);
   // A new surface, or the picture moved: the bars need black once.
-  const bool fresh = surface != surface_ || surface->w != surfaceWidth_ ||
-                     surface->h != surfaceHeight_ || std::memcmp(rect, rect_, sizeof rect_) != 0;
+  const bool fresh = target != target_ || width != surfaceWidth_ || height != surfaceHeight_ ||
+                     std::memcmp(rect, rect_, sizeof rect_) != 0;
   // Only rows that changed since the last drawing are drawn again.
   const bool all = fresh || generation != drawnGeneration_ || text != drawnText_;
   if (text) {
@@ -193,23 +211,41 @@ void SurfaceView::Draw(bool cursorVisible) {
       if (changedRows_[row]) std::memcpy(shown, now, kGraphicsWidth);
     }
   }
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  if (fresh) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  const int pitch = surface->pitch / 4;
-  uint32_t* pixels = static_cast<uint32_t*>(surface->pixels) + rect[1] * pitch + rect[0];
   int band[2];
-  SoftScale(&scaler_, source, sourceWidth, sourceHeight, colours_.table(), changedRows_, pixels,
-            rect[2], rect[3], pitch, band);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (fresh) {
-    SDL_UpdateWindowSurface(window_);
-  } else if (band[1] > band[0]) {
-    const SDL_Rect changed{rect[0], rect[1] + band[0], rect[2], band[1] - band[0]};
-    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  if (narrow != nullptr) {
+    SoftScale(&narrowScaler_, source, sourceWidth, sourceHeight, colours_.table(), changedRows_,
+              narrow, sourceWidth, rect[3], sourceWidth, band);
+    if (fresh) widener_.Black(width, height);
+    // Each run of drawn rows on its own: the server widens no more.
+    for (int y = band[0]; y < band[1];) {
+      if (!OutputRowChanged(narrowScaler_, changedRows_, y)) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < band[1] && OutputRowChanged(narrowScaler_, changedRows_, end)) ++end;
+      widener_.Copy(y, end);
+      y = end;
+    }
+    widener_.Send();
+  } else {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (fresh) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const int pitch = surface->pitch / 4;
+    uint32_t* pixels = static_cast<uint32_t*>(surface->pixels) + rect[1] * pitch + rect[0];
+    SoftScale(&scaler_, source, sourceWidth, sourceHeight, colours_.table(), changedRows_, pixels,
+              rect[2], rect[3], pitch, band);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (fresh) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (band[1] > band[0]) {
+      const SDL_Rect changed{rect[0], rect[1] + band[0], rect[2], band[1] - band[0]};
+      SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
   }
-  surface_ = surface;
-  surfaceWidth_ = surface->w;
-  surfaceHeight_ = surface->h;
+  target_ = target;
+  surfaceWidth_ = width;
+  surfaceHeight_ = height;
   std::memcpy(rect_, rect, sizeof rect_);
   drawnGeneration_ = generation;
   drawnText_ = text;
@@ -219,11 +255,16 @@ bool SurfaceView::Usable(SDL_Surface* surface) {
   const SDL_PixelFormat* format = surface->format;
   if (format->BytesPerPixel != 4 || format->Rloss != 0 || format->Gloss != 0 || format->Bloss != 0)
     return false;
-  if (format->format != layout_) {
-    colours_.SetLayout(format->Rshift, format->Gshift, format->Bshift, format->Amask);
-    layout_ = format->format;
-  }
+  SetLayout(format->Rshift, format->Gshift, format->Bshift, format->Amask);
   return true;
+}
+
+void SurfaceView::SetLayout(int redShift, int greenShift, int blueShift, uint32_t alpha) {
+  const uint32_t layout[4] = {static_cast<uint32_t>(redShift), static_cast<uint32_t>(greenShift),
+                              static_cast<uint32_t>(blueShift), alpha};
+  if (std::memcmp(layout, layout_, sizeof layout) == 0) return;
+  colours_.SetLayout(redShift, greenShift, blueShift, alpha);
+  std::memcpy(layout_, layout, sizeof layout);
 }
 
 bool SoftwareRasteriser(SDL_Renderer* renderer) {

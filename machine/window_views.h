@@ -11,6 +11,7 @@
 #include "machine/services.h"
 #include "machine/text_render.h"
 #include "machine/window_picture.h"
+#include "machine/window_widener.h"
 
 // The palette as pixels of one layout, built again only when it changed.
 class ColourTable {
@@ -82,27 +83,35 @@ class TextureView {
   unsigned textGeneration_ = 0;
 };
 
-// The processor path: the window's surface is sent to the display as it is.
+// The processor path: the window's surface is sent to the display as it is,
+// or, where the X server can widen the picture (window_widener.h), rows at
+// the picture's own width are.
 class SurfaceView {
  public:
   // False when the window has no surface with 32-bit pixels of 8-bit
   // channels.
   bool Open(SDL_Window* window, bool squareAspect);
+  // Before the window goes.
+  void Close() { widener_.Close(); }
   void Draw(bool cursorVisible);
   // The window lost what was shown (exposed, restored, resized): the next
   // drawing sends the whole picture again.
-  void ForgetShown() { surface_ = nullptr; }
+  void ForgetShown() { target_ = nullptr; }
+  // Whether the last drawing went through the X server's widening.
+  bool Widened() const { return target_ == &widener_; }
 
  private:
   bool Usable(SDL_Surface* surface);
+  void SetLayout(int redShift, int greenShift, int blueShift, uint32_t alpha);
 
   SDL_Window* window_ = nullptr;
   bool squareAspect_ = false;
-  SDL_Surface* surface_ = nullptr;  // the one last drawn into (SDL owns it)
+  // What was last drawn into: SDL's surface (SDL owns it) or the widener.
+  const void* target_ = nullptr;
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
   int rect_[4] = {};
-  Uint32 layout_ = SDL_PIXELFORMAT_UNKNOWN;
+  uint32_t layout_[4] = {};  // the colour table's shifts and alpha
   ColourTable colours_;
   unsigned drawnGeneration_ = 0;
   bool drawnText_ = false;
@@ -110,6 +119,8 @@ class SurfaceView {
   bool changedRows_[kTextPixelHeight] = {};
   TextCache page_;
   SoftScaler scaler_;
+  Widener widener_;
+  SoftScaler narrowScaler_;  // rows at the picture's width, for the widener
 };
 
 // Whether the renderer draws on the processor (Mesa's llvmpipe under Xvfb,
