@@ -21,7 +21,7 @@ namespace {
 // Whether the display is this machine's, where shared memory can reach it.
 bool LocalDisplay(const char* name) {
   return name != nullptr &&
-         (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0 || std::strncmp(name, "/", 1) == 0);
+         (name[0] == ':' || name[0] == '/' || std::strncmp(name, "unix:", 5) == 0);
 }
 
 bool AttachFailed = false;
@@ -44,7 +44,8 @@ struct Widener::Server {
   int width = 0;   // of the picture
   int height = 0;  // of the rows: the window's picture height
   int rect[4] = {};
-  // Asked after the last copy: its answer means the copy is done.
+  // A copy sent since the last question; the question asked after the
+  // last copy, whose answer means the server has read the rows.
   bool copied = false;
   bool asked = false;
   xcb_get_input_focus_cookie_t question{};

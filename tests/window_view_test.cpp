@@ -20,6 +20,11 @@
 #include "machine/window_picture.h"
 #include "tests/xvfb_display.h"
 
+// Under the sanitizers: libdbus, which SDL's video loads, keeps a block for
+// the process's lifetime on purpose.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // What the window should show: black, and the picture scaled into its
