@@ -1,7 +1,7 @@
 // The window's video. A graphics card draws the picture through SDL's
 // renderer; on a software rasteriser (Xvfb, a VM without a GPU) the
-// processor scales it straight into the window's surface, which costs a
-// fraction of the rasteriser's time. Which one it is, a short-lived child
+// processor scales it (window_views.h), which costs a fraction of the
+// rasteriser's time. Which one it is, a short-lived child
 // process finds out, so that a GL driver (Mesa with LLVM, some 50 MB) is
 // never mapped into the program when it would not be used. An explicit
 // SDL_RENDER_DRIVER always takes the renderer.

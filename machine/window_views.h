@@ -1,7 +1,8 @@
 // The two ways the window draws the picture. With a graphics card the
 // renderer scales it (a streaming texture, an integer-scaled render target,
 // one linear copy); on a software rasteriser the same scaling is computed
-// straight into the window's surface, at a fraction of the cost.
+// on the processor, at a fraction of the cost, into the window's surface or,
+// where a local X server can widen the picture, at the picture's own width.
 #pragma once
 
 #include <SDL.h>
