@@ -175,7 +175,8 @@ uint32_t* Widener::Rows(int sourceWidth, const int rect[4]) {
   Server& s = *server_;
   if (s.width != sourceWidth || s.height != rect[3]) {
     if (!s.MakeRows(sourceWidth, rect[3])) {
-      s.FreeRows();
+      // Not tried again every frame: SDL's surface draws from now on.
+      Close();
       return nullptr;
     }
     s.rect[2] = 0;

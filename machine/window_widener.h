@@ -30,7 +30,8 @@ class Widener {
   // Rows for a picture `sourceWidth` wide shown in `rect` {x, y, w, h} of
   // the window: `sourceWidth` x rect[3] pixels, 0xRRGGBB, which the server
   // has finished reading. Null when the picture's width does not go into
-  // rect[2] a whole number of times (or the server refused the memory).
+  // rect[2] a whole number of times, or when the server refused the memory
+  // (the widener is closed then).
   uint32_t* Rows(int sourceWidth, const int rect[4]);
   // Makes the window around the picture black.
   void Black(int windowWidth, int windowHeight);
