@@ -44,7 +44,8 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
   axis.first.resize(static_cast<size_t>(output));
   axis.second.resize(static_cast<size_t>(output));
   axis.weight.resize(static_cast<size_t>(output));
-  axis.laneWeights.resize(4 * static_cast<size_t>(output));
+  axis.blendAt.clear();
+  axis.blendLanes.clear();
   axis.runs.assign(static_cast<size_t>(source), 0);
   axis.repeatsOnly = true;
   const int64_t factor = CoverFactor(output, source, 1 << 30);
@@ -69,15 +70,18 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
     axis.first[i_] = static_cast<uint16_t>(at / factor);
     axis.second[i_] = static_cast<uint16_t>(next / factor);
     axis.weight[i_] = axis.first[i_] == axis.second[i_] ? 0 : static_cast<uint16_t>(weight);
-    if (axis.weight[i_] != 0) axis.repeatsOnly = false;
-    for (size_t k = 0; k < 4; ++k)
-      axis.laneWeights[4 * i_ + k] = static_cast<int16_t>(axis.weight[i_]);
+    if (axis.weight[i_] != 0) {
+      axis.repeatsOnly = false;
+      axis.blendAt.push_back(static_cast<uint16_t>(i));
+      axis.blendLanes.insert(axis.blendLanes.end(), 4, static_cast<int16_t>(256 - weight));
+      axis.blendLanes.insert(axis.blendLanes.end(), 4, static_cast<int16_t>(weight));
+    }
     ++axis.runs[axis.first[i_]];
   }
 }
 
-// One source row across: each source pixel repeated, or each output pixel
-// blended from its two neighbours, four at a time.
+// One source row across: each source pixel repeated, and the output pixels
+// that fall between two source pixels blended from both.
 void ScaleAcross(const SoftScaler::Axis& columns, const uint32_t* colours, uint32_t* out) {
   // Rows that the X server widens keep their width.
   if (columns.output == columns.source) {
@@ -122,28 +126,32 @@ void ScaleAcross(const SoftScaler::Axis& columns, const uint32_t* colours, uint3
     }
     return;
   }
-  // Each output pixel blends colours[i] and colours[i + 1] (the second is
-  // weighed 0 where both are the same source pixel): one 64-bit load takes
-  // the pair, and four pairs make a vector of firsts and one of seconds.
-  const uint16_t* first = columns.first.data();
-  const int16_t* laneWeights = columns.laneWeights.data();
-  int x = 0;
-  for (; x + 4 <= columns.output; x += 4) {
-    const auto pair = [&](int k) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(colours + first[x + k]));
-    };
-    const __m128i low = _mm_unpacklo_epi32(pair(0), pair(1));    // a0 a1 b0 b1
-    const __m128i high = _mm_unpacklo_epi32(pair(2), pair(3));   // a2 a3 b2 b3
-    const __m128i* weights = reinterpret_cast<const __m128i*>(laneWeights + 4 * x);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                     Blend4(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high),
-                            _mm_loadu_si128(weights), _mm_loadu_si128(weights + 1)));
+  // Most output pixels show one source pixel: every source pixel goes over
+  // its run, four pixels a store, the last store reaching into the next run
+  // or the row's spare pixels. Then the pixels between two source pixels
+  // are blended over them, each from the pair colours[i], colours[i + 1].
+  uint32_t* at = out;
+  const uint16_t* runs = columns.runs.data();
+  for (int i = 0, source = columns.source; i < source; ++i) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colours[i]));
+    const int run = runs[i];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four);
+    for (int k = 4; k < run; k += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), four);
+    at += run;
   }
-  for (; x < columns.output; ++x) {
-    const __m128i a = _mm_cvtsi32_si128(static_cast<int>(colours[first[x]]));
-    const __m128i b = _mm_cvtsi32_si128(static_cast<int>(colours[first[x] + 1]));
-    const __m128i w = _mm_set1_epi16(laneWeights[4 * x]);
-    out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(Blend4(a, b, w, w)));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  const uint16_t* first = columns.first.data();
+  const auto* lanes = reinterpret_cast<const __m128i*>(columns.blendLanes.data());
+  for (const uint16_t x : columns.blendAt) {
+    const __m128i pair = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(colours + first[x])), zero);
+    const __m128i products = _mm_mullo_epi16(pair, _mm_loadu_si128(lanes++));
+    const __m128i sum =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(products, _mm_unpackhi_epi64(products, zero)),
+                                     half),
+                       8);
+    out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
   }
 }
 
@@ -250,7 +258,7 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
     // One more colour than the row: a pair read at the last pixel.
     scaler->colours.assign(static_cast<size_t>(width) + 1, 0);
     for (auto& buffer : scaler->rowColours) buffer.assign(static_cast<size_t>(width) + 1, 0);
-    for (auto& buffer : scaler->rowBuffer) buffer.resize(static_cast<size_t>(outWidth));
+    for (auto& buffer : scaler->rowBuffer) buffer.resize(static_cast<size_t>(outWidth) + 3);
     scaler->blended.resize(static_cast<size_t>(outWidth));
   }
   BuildAxis(scaler->rows, height, outHeight);

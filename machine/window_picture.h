@@ -35,7 +35,7 @@ void ConvertToArgb(const uint8_t* indices, int width, int height, const uint32_t
 // gives: for each output pixel the two neighbouring pixels of the
 // integer-scaled picture that a linear filter reads, and their weight.
 // Rows are scaled across once per source row and reused for every output
-// row that repeats them; the arithmetic runs on SSE2, four pixels at once.
+// row that repeats them; the arithmetic runs on SSE2.
 struct SoftScaler {
   struct Axis {
     int source = 0;
@@ -43,8 +43,11 @@ struct SoftScaler {
     std::vector<uint16_t> first;
     std::vector<uint16_t> second;
     std::vector<uint16_t> weight;  // of `second`, in 256ths
-    // Each weight four times, one for each byte of its pixel.
-    std::vector<int16_t> laneWeights;
+    // The output pixels with a weight, and for each its two weights laid
+    // out for one pixel pair: 256 - weight four times, then weight four
+    // times, one for each byte.
+    std::vector<uint16_t> blendAt;
+    std::vector<int16_t> blendLanes;
     // With every weight 0 the axis only repeats pixels: source pixel i
     // covers `runs[i]` output pixels.
     bool repeatsOnly = false;
@@ -55,7 +58,9 @@ struct SoftScaler {
   // Rows of source colours, each with one spare entry at the end.
   std::vector<uint32_t> colours;        // a blend of two source rows
   std::vector<uint32_t> rowColours[2];  // source rows through the colour table
-  std::vector<uint32_t> rowBuffer[2];   // the same rows scaled across
+  // The same rows scaled across, with spare pixels for whole-vector
+  // stores at the end.
+  std::vector<uint32_t> rowBuffer[2];
   int bufferedRow[2] = {-1, -1};
   // Output rows written past the cache: for a picture that something else
   // reads next (the window system), not this process.

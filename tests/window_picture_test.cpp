@@ -146,6 +146,7 @@ TEST_F(SoftScaling, MatchesNearestUpThenLinearDown) {
   const Case cases[] = {
       {320, 200, 960, 720}, {320, 200, 1280, 960}, {320, 200, 1000, 750},
       {640, 400, 640, 480}, {320, 200, 320, 240},  {320, 200, 100, 75},
+      {320, 200, 1440, 1080}, {720, 400, 1000, 750}, {64, 40, 400, 300},
   };
   // Streamed rows (the window's) must come out as the cached ones do, on
   // rows that start anywhere in a 16-byte line.
