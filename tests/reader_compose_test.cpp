@@ -23,19 +23,24 @@ TEST_F(ComposeTest, ZoomedLogoRowsPerInset) {
   const struct {
     int inset, bottom, top;
   } cases[] = {{0, 52, 3}, {1, 51, 3}, {2, 50, 4}, {3, 49, 5}, {4, 48, 6}, {5, 47, 7}};
+  // The frame's own colour 9 shows wherever the logo's pixel is 0.
+  constexpr uint8_t kUnder = 9;
   for (const auto& c : cases) {
-    std::memset(f->frame, 0, kFrameBytes);
+    std::memset(f->frame, kUnder, kFrameBytes);
     auto i = static_cast<int16_t>(c.inset);
     DrawZoomedLogo(320, 50, i, i, static_cast<int16_t>(320 - i), static_cast<int16_t>(50 - i));
     int rows = 0;
     for (int y = 0; y < 200; ++y) {
-      bool drawn = At(160, y) != 0;
+      bool drawn = At(160, y) != kUnder;
       EXPECT_EQ(drawn, y >= c.top && y <= c.bottom) << "inset " << c.inset << " row " << y;
+      if (drawn) {
+        EXPECT_EQ(At(160, y), 200) << "inset " << c.inset << " row " << y;
+      }
       rows += drawn;
     }
     EXPECT_EQ(At(c.inset, c.bottom), 200) << c.inset;
-    if (c.inset > 0) EXPECT_EQ(At(c.inset - 1, c.bottom), 0) << c.inset;
-    else EXPECT_EQ(At(0, c.bottom + 1), 0);  // the 321st pixel samples the empty column 318
+    if (c.inset > 0) EXPECT_EQ(At(c.inset - 1, c.bottom), kUnder) << c.inset;
+    else EXPECT_EQ(At(0, c.bottom + 1), kUnder);  // the 321st pixel samples the empty column 318
     EXPECT_EQ(rows, c.bottom - c.top + 1);
   }
 }
