@@ -83,11 +83,6 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
 // One source row across: each source pixel repeated, and the output pixels
 // that fall between two source pixels blended from both.
 void ScaleAcross(const SoftScaler::Axis& columns, const uint32_t* colours, uint32_t* out) {
-  // Rows that the X server widens keep their width.
-  if (columns.output == columns.source) {
-    std::memcpy(out, colours, static_cast<size_t>(columns.source) * sizeof(uint32_t));
-    return;
-  }
   // The usual windows repeat every pixel alike (1280 and 960 wide: 4 and
   // 3 times): four source pixels become whole vectors by shuffles.
   const int every = columns.output % columns.source == 0 ? columns.output / columns.source : 0;
@@ -172,6 +167,9 @@ void BlendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, ui
   }
 }
 
+// Rows that the X server widens keep their width.
+bool KeepsWidth(const SoftScaler::Axis& columns) { return columns.output == columns.source; }
+
 // Source row `row` through the colour table and scaled across, both kept
 // for the output rows that need them; returns the buffer's number.
 int BufferRow(SoftScaler& scaler, const uint8_t* indices, int row, const uint32_t* table, int keep) {
@@ -184,9 +182,15 @@ int BufferRow(SoftScaler& scaler, const uint8_t* indices, int row, const uint32_
   // A local bound: the stores into `colours` could otherwise alias it.
   const int width = columns.source;
   for (int x = 0; x < width; ++x) colours[x] = table[in[x]];
-  ScaleAcross(columns, colours, scaler.rowBuffer[b].data());
+  if (!KeepsWidth(columns)) ScaleAcross(columns, colours, scaler.rowBuffer[b].data());
   scaler.bufferedRow[b] = row;
   return b;
+}
+
+// Buffer b's row as it goes out: the source colours themselves where the
+// width stays.
+const uint32_t* ScaledRow(const SoftScaler& scaler, int b) {
+  return KeepsWidth(scaler.columns) ? scaler.rowColours[b].data() : scaler.rowBuffer[b].data();
 }
 
 // Copies a row with non-temporal stores: the lines go to memory without
@@ -276,9 +280,9 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
     if (weight == 0) {
       const int b = BufferRow(*scaler, indices, first, table, -1);
       if (scaler->stream)
-        StreamRow(target, scaler->rowBuffer[b].data(), outWidth);
+        StreamRow(target, ScaledRow(*scaler, b), outWidth);
       else
-        std::memcpy(target, scaler->rowBuffer[b].data(), rowBytes);
+        std::memcpy(target, ScaledRow(*scaler, b), rowBytes);
       continue;
     }
     const int upper = BufferRow(*scaler, indices, first, table, second);
@@ -288,9 +292,10 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
     if (scaler->columns.repeatsOnly) {
       // Blending and repeating commute: blend the source pixels, then
       // repeat them, a fraction of the work.
+      const bool keepsWidth = KeepsWidth(scaler->columns);
       BlendRows(scaler->rowColours[upper].data(), scaler->rowColours[lower].data(), weight,
-                scaler->colours.data(), width);
-      ScaleAcross(scaler->columns, scaler->colours.data(), target);
+                keepsWidth ? target : scaler->colours.data(), width);
+      if (!keepsWidth) ScaleAcross(scaler->columns, scaler->colours.data(), target);
     } else {
       BlendRows(scaler->rowBuffer[upper].data(), scaler->rowBuffer[lower].data(), weight, target,
                 outWidth);

@@ -204,12 +204,14 @@ void SurfaceView::Draw(bool cursorVisible) {
     if (!all && !pageChanged) return;
     std::fill(changedRows_, changedRows_ + kTextPixelHeight, true);
   } else {
+    bool any = false;
     for (int row = 0; row < kGraphicsHeight; ++row) {
-      const uint8_t* now = ScreenMemory + row * kGraphicsWidth;
-      uint8_t* shown = shown_ + row * kGraphicsWidth;
-      changedRows_[row] = all || std::memcmp(now, shown, kGraphicsWidth) != 0;
-      if (changedRows_[row]) std::memcpy(shown, now, kGraphicsWidth);
+      const int at = row * kGraphicsWidth;
+      changedRows_[row] = all || std::memcmp(ScreenMemory + at, shown_ + at, kGraphicsWidth) != 0;
+      any = any || changedRows_[row];
     }
+    // One copy of the whole screen: far quicker than a short one per row.
+    if (any) std::memcpy(shown_, ScreenMemory, sizeof shown_);
   }
   int band[2];
   if (narrow != nullptr) {
