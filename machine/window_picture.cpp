@@ -262,7 +262,9 @@ void SoftScale(SoftScaler* scaler, const uint8_t* indices, int width, int height
     // One more colour than the row: a pair read at the last pixel.
     scaler->colours.assign(static_cast<size_t>(width) + 1, 0);
     for (auto& buffer : scaler->rowColours) buffer.assign(static_cast<size_t>(width) + 1, 0);
-    for (auto& buffer : scaler->rowBuffer) buffer.resize(static_cast<size_t>(outWidth) + 3);
+    // Four spare pixels: a source pixel that covers no output pixel (the
+    // picture made smaller) still stores four at the end of the row.
+    for (auto& buffer : scaler->rowBuffer) buffer.resize(static_cast<size_t>(outWidth) + 4);
     scaler->blended.resize(static_cast<size_t>(outWidth));
   }
   BuildAxis(scaler->rows, height, outHeight);
