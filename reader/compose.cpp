@@ -1,7 +1,5 @@
 #include "reader/compose.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -76,18 +74,20 @@ void DrawZoomedLogo(int16_t sourceWidth, int16_t sourceHeight, int16_t x0, int16
     const uint8_t* source = LogoBuffer + sourceWidth * (sy >> 16);
     uint32_t sx = 0;
     // Colour 0 lets the frame show through. Eight pixels are picked at a
-    // time and laid over the frame with a mask, so that the lettering's
-    // edges cost no mispredicted branch.
+    // time and laid over the frame with a mask of their non-zero bytes, so
+    // that the lettering's edges cost no mispredicted branch.
     int32_t i = 0;
     for (; i + 8 <= width; i += 8) {
-      uint64_t eight = 0;
+      uint64_t picked = 0;
       for (int k = 0; k < 8; ++k, sx += static_cast<uint32_t>(stepX))
-        eight |= static_cast<uint64_t>(source[sx >> 16]) << (8 * k);
-      const __m128i picked = _mm_cvtsi64_si128(static_cast<int64_t>(eight));
-      const __m128i shown = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(target + i));
-      const __m128i clear = _mm_cmpeq_epi8(picked, _mm_setzero_si128());
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(target + i),
-                       _mm_or_si128(picked, _mm_and_si128(clear, shown)));
+        picked |= static_cast<uint64_t>(source[sx >> 16]) << (8 * k);
+      constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+      const uint64_t high = (((picked & kLow7) + kLow7) | picked) & ~kLow7;  // top bit: non-zero
+      const uint64_t opaque = (high >> 7) * 0xFF;
+      uint64_t shown;
+      std::memcpy(&shown, target + i, sizeof shown);
+      shown = picked | (shown & ~opaque);
+      std::memcpy(target + i, &shown, sizeof shown);
     }
     for (; i < width; ++i, sx += static_cast<uint32_t>(stepX)) {
       const uint8_t v = source[sx >> 16];
