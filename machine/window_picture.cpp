@@ -73,8 +73,9 @@ void BuildAxis(SoftScaler::Axis& axis, int source, int output) {
     if (axis.weight[i_] != 0) {
       axis.repeatsOnly = false;
       axis.blendAt.push_back(static_cast<uint16_t>(i));
-      axis.blendLanes.insert(axis.blendLanes.end(), 4, static_cast<int16_t>(256 - weight));
-      axis.blendLanes.insert(axis.blendLanes.end(), 4, static_cast<int16_t>(weight));
+      const auto w = static_cast<int16_t>(axis.weight[i_]);
+      axis.blendLanes.insert(axis.blendLanes.end(), 4, static_cast<int16_t>(256 - w));
+      axis.blendLanes.insert(axis.blendLanes.end(), 4, w);
     }
     ++axis.runs[axis.first[i_]];
   }

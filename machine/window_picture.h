@@ -48,9 +48,10 @@ struct SoftScaler {
     // times, one for each byte.
     std::vector<uint16_t> blendAt;
     std::vector<int16_t> blendLanes;
-    // With every weight 0 the axis only repeats pixels: source pixel i
-    // covers `runs[i]` output pixels.
+    // With every weight 0 the axis only repeats pixels.
     bool repeatsOnly = false;
+    // Source pixel i is the first of `runs[i]` output pixels (of those
+    // with a weight, the blend then overwrites the repeated pixel).
     std::vector<uint16_t> runs;
   };
   Axis columns;
