@@ -2,7 +2,9 @@
 # Builds and runs every test twice: once as released (gcc), and once built
 # by clang with AddressSanitizer and UndefinedBehaviorSanitizer, where the
 # libFuzzer targets are built too and run from the same tree; then the
-# browser edition's.
+# browser edition's. The fast lane comes first: the unit tests and the short
+# headless runs, built and run before anything else, so that a breaking
+# change shows within minutes.
 set -euo pipefail
 cd "$(dirname "$0")"
 # What building and testing need (debian-packages.txt, web/debian-packages.txt,
@@ -12,8 +14,12 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=ON \
   -DVALDORIEL_WERROR=ON >/dev/null
+echo "== The fast lane: unit tests and short headless runs (label fast)"
+cmake --build build -j"$jobs" --target fast_tests
+ctest --test-dir build -L fast --output-on-failure -j"$jobs"
+echo "== The rest: the windows under Xvfb, the videos, the soak and long runs, the benchmarks' build"
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build -LE fast --output-on-failure -j"$jobs"
 
 # The real-time tests (label realtime: the window under Xvfb, the host's
 # faults, the long runs) ran above and add nothing under the sanitizers.

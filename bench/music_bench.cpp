@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "machine/dc_blocker.h"
-#include "machine/music_player.h"
+#include "audio/dc_blocker.h"
+#include "audio/music_player.h"
 #include "reader/song.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/window_picture.h"
+#include "picture/scaler.h"
 
 namespace {
 

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/music.h"
 #include "form/form_state.h"
-#include "machine/music.h"
+#include "machine/exit_status.h"
+#include "machine/final_report.h"
 #include "machine/program.h"
 #include "machine/services.h"
 
@@ -55,7 +57,7 @@ void CloseAtProgramEnd() {
 }
 
 [[noreturn]] void FailFile(FileStep step, int error, bool shortWrite) {
-  const int code = shortWrite ? 101 : DosErrorCode(error, step);
+  const int code = shortWrite ? kDosDiskWriteError : DosErrorCode(error, step);
   CloseAtProgramEnd();
   SetDisplayMode(kTextMode);
   StopMusic();
@@ -97,7 +99,7 @@ const char* NotAFile(mode_t mode) {
   char name[16];
   NameAsText(name);
   ReportFileError("reader: cannot create %s: the name is %s (error 5)", name, what);
-  EndProgram(5);
+  EndProgram(kDosAccessDenied);
 }
 
 struct PlaceResult {
@@ -195,30 +197,30 @@ int DosErrorCode(int error, FileStep step) {
     case ELOOP:
     case EINVAL:
     case EILSEQ:
-      return 3;
+      return kDosPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kDosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
     case EEXIST:
-      return 5;
+      return kDosAccessDenied;
     case EBADF:
-      return 6;
+      return kDosInvalidHandle;
     case ENOSPC:
     case EFBIG:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return 101;
+      return kDosDiskWriteError;
     case EROFS:
-      return 150;
+      return kDosWriteProtected;
     case EIO:
-      return 160;
+      return kDosDeviceWriteFault;
     default:
-      return step == FileStep::kWrite ? 101 : 5;
+      return step == FileStep::kWrite ? kDosDiskWriteError : kDosAccessDenied;
   }
 }
 
@@ -239,8 +241,6 @@ void CreateApplicationFile(const ShortString& handle) {
 }
 
 const ShortString& ApplicationFileName() { return FileName; }
-
-bool ApplicationFileOpen() { return FileHandle >= 0; }
 
 void WriteFileLine(const ShortString& text) {
   // One write per line: each completed line is in the file at once.

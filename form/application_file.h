@@ -36,7 +36,6 @@ int DosErrorCode(int error, FileStep step);
 void CreateApplicationFile(const ShortString& handle);
 // The name of the file created last, as the upload screen shows it.
 const ShortString& ApplicationFileName();
-bool ApplicationFileOpen();
 // The text, then CR LF, handed to the file system at once.
 void WriteFileLine(const ShortString& text);
 void WriteFileLine(const char* text);

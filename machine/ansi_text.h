@@ -17,3 +17,8 @@ void AnsiColour(const AnsiText& text, int k);
 void AnsiCharacter(uint8_t character);
 // Ends a line; `coloured` when a colour was switched on in it.
 void AnsiLineEnd(const AnsiText& text, bool coloured);
+
+// The text page outlasts the program, as on the PC: its rows from the first
+// to the last that is not blank go to standard output, in colour, so that
+// they stay above the next prompt.
+void PrintTextPage();

@@ -5,7 +5,11 @@
 
 inline constexpr uint8_t kGraphicsMode = 0x13;
 inline constexpr uint8_t kTextMode = 0x03;
-inline constexpr int kScreenBytes = 64000;
+// Mode 13h: 320x200 pixels, one byte each.
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
+// Mode 3: 80x25 cells.
 inline constexpr int kTextRows = 25;
 inline constexpr int kTextColumns = 80;
 

@@ -1,24 +1,23 @@
-// A fatal error's one line. It goes to stderr; in a window it also goes on
-// the text page, as the run-time's report went to the PC's screen, so that
-// a user who started the program from a desktop sees it: the windowed host
-// keeps a final page shown until a key is pressed.
+#include "machine/final_report.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "machine/display.h"
-#include "machine/options.h"
-#include "machine/program.h"
 #include "machine/services.h"
 
 namespace {
 
 constexpr uint8_t kReportAttribute = 7;  // light grey on black, as DOS wrote it
+bool OnTextPage = false;
 
 }  // namespace
 
+void ShowFinalErrorsOnTextPage(bool on) { OnTextPage = on; }
+
 void ReportFinalError(const char* line) {
   std::fprintf(stderr, "%s\n", line);
-  if (HostOptions.headless) return;
+  if (!OnTextPage) return;
   SetDisplayMode(kTextMode);
   // Rows of at most 80 characters, broken after a space where there is one.
   const int length = static_cast<int>(std::strlen(line));

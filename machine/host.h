@@ -1,5 +1,6 @@
-// The one interface behind the machine operations: a windowed host and a
-// headless one implement it.
+// The one interface behind the machine operations: each host (the window,
+// the headless harness, the page) implements it, and the harness makes one
+// the active host while a program runs.
 #pragma once
 
 #include <cstdint>

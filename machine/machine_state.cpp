@@ -3,7 +3,6 @@
 #include <cstring>
 
 MachineState Machine;
-uint8_t ScreenMemory[kScreenBytes];
 
 const uint8_t kTextColourEntry[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
@@ -43,6 +42,20 @@ void KeyMake(uint8_t scanCode, bool hasKeystroke, uint8_t character) {
   if (hasKeystroke && Machine.typeAheadCount < kTypeAheadSize) {
     Machine.typeAhead[Machine.typeAheadCount++] = KeyStroke{character};
   }
+}
+
+bool TextRowBlank(int row) {
+  for (int column = 0; column < kTextColumns; ++column) {
+    const uint8_t character = Machine.textPage[(row * kTextColumns + column) * 2];
+    if (character != ' ' && character != 0) return false;
+  }
+  return true;
+}
+
+bool TextPageBlank() {
+  for (int row = 0; row < kTextRows; ++row)
+    if (!TextRowBlank(row)) return false;
+  return true;
 }
 
 void KeyBreak(uint8_t scanCode) {

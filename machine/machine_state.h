@@ -1,4 +1,4 @@
-// The machine state shared by both hosts: what the programs wrote, and the
+// The machine state shared by every host: what the programs wrote, and the
 // keyboard as the hosts fill it. Hosts decide only how it is shown, how
 // keys arrive and how time passes.
 #pragma once
@@ -45,3 +45,6 @@ inline uint8_t ExpandDac(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c 
 // The standard text-mode palette and a blank text page (mode 3 set-up).
 void LoadTextModePalette();
 void ClearTextPage();
+// Whether a row of the text page (or the whole page) shows only blanks.
+bool TextRowBlank(int row);
+bool TextPageBlank();

@@ -1,5 +1,5 @@
-// What a program hands the machine besides the operations: its name, its
-// extra options, its trace fields, and how it ends.
+// What a program hands the harness besides the operations (its name, its
+// extra options, its trace fields), and how a program ends.
 #pragma once
 
 #include <cstddef>
@@ -16,36 +16,40 @@ struct ProgramFlag {
 using TraceStateWriter = int (*)(char* out, int capacity);
 
 struct ProgramInfo {
-  const char* name;                // "reader": shots are named reader-000012.png
-  const ProgramFlag* flags;        // program-specific flags, ended by {nullptr}
-  bool acceptsPositional;          // plain words on the command line are allowed
+  const char* name = "";                      // "reader": shots are named reader-000012.png
+  const ProgramFlag* flags = nullptr;         // program-specific flags, ended by {nullptr}
+  bool acceptsPositional = false;             // plain words on the command line are allowed
   // Runs after the command line is read and before any host exists.
   // Returns -1 to go on, or an exit status to end with at once.
-  int (*beforeHost)(int positionalCount, char** positional);
-  int (*run)();                    // the program itself; returns its status
-  TraceStateWriter traceState;     // its fields in each trace line (may be null)
+  int (*beforeHost)(int positionalCount, char** positional) = nullptr;
+  int (*run)() = nullptr;                     // the program itself; returns its status
+  TraceStateWriter traceState = nullptr;      // its fields in each trace line
   // Takes the program's work areas before any window appears, so that a
   // heap too small ends the run with the same status with or without a
   // display. Returns -1 to go on, or the status to end with (the program
-  // has said why in one line). May be nullptr.
-  int (*takeWorkAreas)();
-  const char* title;               // the window's title
-  const char* usage;               // the usage line's words after the options, or nullptr
-  const char* helpNote;            // lines printed after the options in --help, or nullptr
+  // has said why in one line).
+  int (*takeWorkAreas)() = nullptr;
+  const char* title = nullptr;                // the window's title
+  const char* usage = nullptr;                // the usage line's words after the options
+  const char* helpNote = nullptr;             // lines printed after the options in --help
 };
 
-// Parses the command line, builds the host, runs the program and returns
-// the process exit status.
-int RunProgram(int argc, char** argv, const ProgramInfo& info);
+// Thrown by EndProgram; the harness catches it where the program was
+// started.
+struct ProgramEnd {
+  int status;
+};
 
-// Ends the program at once with `status` (unwinds back to RunProgram).
+// Ends the program at once with `status` (unwinds back to the harness).
 [[noreturn]] void EndProgram(int status);
 
-// Reports a fatal error in one line: on stderr, and in a window also on
-// the text page (switching to text mode), which the window then keeps
-// shown until a key is pressed.
-void ReportFinalError(const char* line);
+// Ctrl+C (SIGINT) is noted while the program runs; the hosts call
+// CheckInterrupt at every operation, which then ends the program with 130.
+void WatchInterrupt(bool on);
+void CheckInterrupt();
 
 // Called once when the program ends, however it ends (the form closes its
 // file here). At most a few.
 void AtProgramEnd(void (*hook)());
+// Runs the hooks, each once.
+void RunProgramEndHooks();

@@ -5,10 +5,7 @@
 
 #include "machine/host.h"
 #include "machine/machine_state.h"
-#include "machine/options.h"
 #include "machine/rom_font.h"
-
-Host* ActiveHost = nullptr;
 
 void SetDisplayMode(uint8_t mode) {
   Machine.mode = mode;
@@ -90,9 +87,17 @@ uint32_t Random(uint32_t n) {
   return static_cast<uint32_t>((static_cast<uint64_t>(Machine.randomState) * n) >> 32);
 }
 
+namespace {
+
+size_t MemoryLimit = 0;
+
+}  // namespace
+
+void LimitMemory(size_t bytes) { MemoryLimit = bytes; }
+
 uint8_t* ObtainMemory(size_t bytes) {
   static size_t obtained = 0;
-  if (HostOptions.memLimit != 0 && obtained + bytes > HostOptions.memLimit) return nullptr;
+  if (MemoryLimit != 0 && obtained + bytes > MemoryLimit) return nullptr;
   auto* block = static_cast<uint8_t*>(std::calloc(bytes, 1));
   if (block != nullptr) obtained += bytes;
   return block;

@@ -44,5 +44,7 @@ uint8_t RomGlyphRow(uint8_t character, uint8_t row);
 uint32_t Random(uint32_t n);
 
 // The work areas taken once at start-up. Returns nullptr when the heap is
-// exhausted (a test can set a limit, --mem-limit), never throws.
+// exhausted or the limit would be passed, never throws.
 uint8_t* ObtainMemory(size_t bytes);
+// The most that ObtainMemory hands out in all (--mem-limit); 0, no limit.
+void LimitMemory(size_t bytes);

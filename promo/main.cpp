@@ -1,4 +1,4 @@
-#include "machine/program.h"
+#include "harness/run.h"
 #include "promo/banner.h"
 #include "promo/run_promo.h"
 #include "promo/trace_fields.h"
@@ -7,10 +7,18 @@ namespace {
 
 const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
-const ProgramInfo kPromo = {
-    "promo", kNoFlags, true, CheckBannerRequest, RunPromo, WritePromoTraceFields,
-    TakePromoWorkAreas, "NoRtHeRn StAtIoN promo", "[/#]",
-    "\nA last word \"/#\" first prints the music player's banner line, then runs as usual.\n"};
+const ProgramInfo kPromo{
+    .name = "promo",
+    .flags = kNoFlags,
+    .acceptsPositional = true,
+    .beforeHost = CheckBannerRequest,
+    .run = RunPromo,
+    .traceState = WritePromoTraceFields,
+    .takeWorkAreas = TakePromoWorkAreas,
+    .title = "NoRtHeRn StAtIoN promo",
+    .usage = "[/#]",
+    .helpNote = "\nA last word \"/#\" first prints the music player's banner line, then runs as usual.\n",
+};
 
 }  // namespace
 

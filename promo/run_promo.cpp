@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "machine/music.h"
+#include "audio/music.h"
 #include "machine/program.h"
+#include "machine/exit_status.h"
 #include "machine/scan_codes.h"
 #include "machine/services.h"
 #include "promo/backdrop.h"
@@ -44,7 +45,7 @@ int Leave() {
   SetDisplayMode(kTextMode);
   std::printf("%s\r\n%s%s\r\n", kClosingLine, kCallLine, kHomeBoardNumber);
   std::fflush(stdout);
-  return 0;
+  return kExitNormal;
 }
 
 void StartUp() {
@@ -66,7 +67,7 @@ int TakePromoWorkAreas() {
   if (BackdropBuffer != nullptr) return -1;
   // The run-time's heap overflow report, still in text mode.
   std::fprintf(stderr, "Runtime error 203 at 0000:01A7.\n");
-  return 203;
+  return kExitOutOfMemory;
 }
 
 int RunPromo() {

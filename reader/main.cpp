@@ -1,4 +1,5 @@
-#include "machine/program.h"
+#include "harness/run.h"
+#include "machine/exit_status.h"
 #include "reader/info_text.h"
 #include "reader/run_reader.h"
 
@@ -14,16 +15,19 @@ const ProgramFlag kFlags[] = {
 int BeforeHost(int, char**) {
   if (!TextOnly) return -1;
   PrintInfoText();
-  return 0;
+  return kExitNormal;
 }
+
+const ProgramInfo kReader{
+    .name = "reader",
+    .flags = kFlags,
+    .beforeHost = BeforeHost,
+    .run = RunReader,
+    .traceState = WriteReaderTrace,
+    .takeWorkAreas = TakeReaderWorkAreas,
+    .title = "Valdoriel info reader",
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const ProgramInfo info{"reader",         kFlags,
-                         false,            BeforeHost,
-                         RunReader,        WriteReaderTrace,
-                         TakeReaderWorkAreas, "Valdoriel info reader",
-                         nullptr,          nullptr};
-  return RunProgram(argc, argv, info);
-}
+int main(int argc, char** argv) { return RunProgram(argc, argv, kReader); }

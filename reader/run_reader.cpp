@@ -6,7 +6,8 @@
 #include "draw/buffers.h"
 #include "draw/content.h"
 #include "draw/text.h"
-#include "machine/music.h"
+#include "audio/music.h"
+#include "machine/exit_status.h"
 #include "machine/scan_codes.h"
 #include "machine/services.h"
 #include "reader/effects.h"
@@ -65,7 +66,7 @@ int TakeReaderWorkAreas() {
   if (ObtainWorkAreas()) return -1;
   std::fprintf(stderr, "Runtime error 203 at 0001:0042: heap overflow, the work areas need %d bytes\n",
                kFrameBytes + kFireBytes + kLogoBytes);
-  return 203;
+  return kExitOutOfMemory;
 }
 
 int RunReader() {
@@ -99,5 +100,5 @@ int RunReader() {
   ShowEndScreen();
   StopMusic();
   FlushKeyboardBuffer();
-  return 0;
+  return kExitNormal;
 }

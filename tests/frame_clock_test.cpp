@@ -2,7 +2,7 @@
 // key script's clock, the cursor's blink and the waits for events.
 #include <gtest/gtest.h>
 
-#include "machine/frame_clock.h"
+#include "hosts/window/frame_clock.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/key_script.h"
+#include "harness/key_script.h"
 #include "machine/machine_state.h"
 #include "tests/fuzz_checks.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/options.h"
+#include "harness/options.h"
 #include "tests/fuzz_checks.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The shared command line.
 #include <gtest/gtest.h>
 
-#include "machine/options.h"
+#include "harness/options.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "machine/key_script.h"
+#include "harness/key_script.h"
 #include "tests/fake_host.h"
 
 namespace {

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "machine/machine_state.h"
-#include "machine/options.h"
-#include "machine/recorder.h"
+#include "capture/recorder.h"
 #include "tests/fake_host.h"
 #include "tests/png_read.h"
 #include "tests/run_util.h"
@@ -23,14 +22,14 @@ void Put(int row, int column, uint8_t character, uint8_t attribute) {
 TEST(Shots, TextModeShotIsThePageThroughThePalette) {
   FakeHost host;
   const std::string dir = MakeTempDir("text-shot");
-  HostOptions = Options{};
-  HostOptions.shotList = "1";
-  HostOptions.shotDir = dir;
+  RecorderSettings outputs;
+  outputs.shotList = "1";
+  outputs.shotDir = dir;
   ProgramInfo info{};
   info.name = "probe";
   info.flags = kNoFlags;
   std::string error;
-  ASSERT_TRUE(StartRecorder(info, error)) << error;
+  ASSERT_TRUE(StartRecorder(info, outputs, error)) << error;
 
   ASSERT_EQ(Machine.mode, kTextMode);
   Put(2, 3, 'A', 0x1E);     // yellow on blue
@@ -44,7 +43,6 @@ TEST(Shots, TextModeShotIsThePageThroughThePalette) {
   Machine.palette[1 * 3 + 2] = 63;
   RecordFrame(1);
   FinishRecorder(1, 0);
-  HostOptions = Options{};
 
   PngImage shot;
   ASSERT_TRUE(ReadPng(dir + "/probe-000001.png", shot, error)) << error;

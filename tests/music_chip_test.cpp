@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "machine/audio.h"
-#include "machine/dc_blocker.h"
-#include "machine/music.h"
-#include "machine/opl_fade.h"
+#include "audio/audio_output.h"
+#include "capture/audio_capture.h"
+#include "audio/dc_blocker.h"
+#include "audio/music.h"
+#include "audio/opl_fade.h"
 #include "reader/song.h"
 #include "tests/music_wav.h"
 #include "tests/run_util.h"

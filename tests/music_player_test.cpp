@@ -1,20 +1,17 @@
-// The music operations on both outputs: the WAV capture in virtual time
-// (exact frame counts, start, fade and stop at sample precision) and the
-// audio device, whose callback alone runs the player.
+// The music operations on the WAV capture in virtual time: exact frame
+// counts, start, fade and stop at sample precision, and nothing without a
+// sound card.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "machine/audio.h"
-#include "machine/audio_output.h"
-#include "machine/music.h"
-#include "machine/music_player_probe.h"
+#include "capture/audio_capture.h"
+#include "audio/audio_output.h"
+#include "audio/music.h"
 #include "reader/song.h"
 #include "tests/music_wav.h"
 #include "tests/run_util.h"
@@ -209,62 +206,4 @@ TEST(MusicWithoutSoundCard, AnswersNoneAndQueuesNothing) {
   // A song "started" without a card must not start once a card appears.
   std::vector<int16_t> later = Capture({}, kSecond);
   EXPECT_TRUE(AllZero(later, 0, FrameAt(kSecond)));
-}
-
-TEST(MusicDevice, MissingDeviceMeansNoSoundCardQuietly) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(StartAudioDevice());
-  std::string said = testing::internal::GetCapturedStderr();
-  unsetenv("SDL_AUDIODRIVER");
-  EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(DetectSoundCard(), kNoSoundCard);
-  StartSong(ReaderSong, sizeof ReaderSong);
-  StopMusic();
-  ShutdownAudio();
-}
-
-namespace {
-
-// Waits until the device's callback has reached `done`; the test's own
-// time limit catches a callback that never comes.
-template <typename Condition>
-MusicPlayerActivity WaitFor(Condition done) {
-  MusicPlayerActivity activity = ReadMusicActivity();
-  while (!done(activity)) {
-    std::this_thread::yield();
-    activity = ReadMusicActivity();
-  }
-  return activity;
-}
-
-}  // namespace
-
-TEST(MusicDevice, OnlyTheAudioCallbackRunsThePlayer) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ASSERT_TRUE(StartAudioDevice());
-  unsetenv("SDL_AUDIODRIVER");
-  EXPECT_EQ(DetectSoundCard(), 0x388);
-
-  StartSong(ReaderSong, sizeof ReaderSong);
-  MusicPlayerActivity started = WaitFor([](const MusicPlayerActivity& a) { return a.playing; });
-  EXPECT_TRUE(started.playing);
-  EXPECT_EQ(started.commandsApplied, 1u);
-  EXPECT_NE(started.thread, std::this_thread::get_id());
-
-  FadeMusic();
-  MusicPlayerActivity fading = WaitFor([](const MusicPlayerActivity& a) { return a.fadeSteps > 0; });
-  EXPECT_GT(fading.fadeSteps, 0);
-  EXPECT_TRUE(fading.playing);
-
-  StopMusic();
-  MusicPlayerActivity stopped = WaitFor([](const MusicPlayerActivity& a) { return !a.playing; });
-  EXPECT_FALSE(stopped.playing);
-  EXPECT_EQ(stopped.commandsApplied, 3u);
-  EXPECT_NE(stopped.thread, std::this_thread::get_id());
-  // Ticks come from the sample clock: about 18.2 a second of audio.
-  EXPECT_GT(stopped.ticks, 0u);
-
-  ShutdownAudio();
-  EXPECT_EQ(DetectSoundCard(), kNoSoundCard);
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "machine/audio.h"
-#include "machine/music.h"
+#include "audio/audio_output.h"
+#include "capture/audio_capture.h"
+#include "audio/music.h"
 #include "reader/song.h"
 #include "tests/music_wav.h"
 #include "tests/run_util.h"

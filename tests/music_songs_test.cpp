@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "machine/audio.h"
-#include "machine/dc_blocker.h"
-#include "machine/music.h"
+#include "audio/audio_output.h"
+#include "capture/audio_capture.h"
+#include "audio/dc_blocker.h"
+#include "audio/music.h"
 #include "promo/song.h"
 #include "reader/song.h"
 #include "tests/music_wav.h"

@@ -5,7 +5,7 @@
 
 #include "draw/content.h"
 #include "machine/cp437.h"
-#include "machine/text_render.h"
+#include "picture/text_render.h"
 #include "tests/run_util.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/video_picture.h"
-#include "machine/window_picture.h"
+#include "capture/video_picture.h"
+#include "picture/scaler.h"
 #include "tests/music_wav.h"
 #include "tests/run_util.h"
 

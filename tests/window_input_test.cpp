@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "machine/machine_state.h"
-#include "machine/window_input.h"
+#include "hosts/window/input.h"
 
 namespace {
 

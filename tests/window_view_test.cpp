@@ -16,8 +16,8 @@
 
 #include "machine/display.h"
 #include "machine/machine_state.h"
-#include "machine/window_display.h"
-#include "machine/window_picture.h"
+#include "hosts/window/display.h"
+#include "picture/scaler.h"
 #include "tests/xvfb_display.h"
 
 // Under the sanitizers: libdbus, which SDL's video loads, keeps a block for
@@ -33,14 +33,14 @@ Picture Expected(int windowWidth, int windowHeight) {
   uint32_t table[256];
   BuildColourTable(Machine.palette, table, 16, 8, 0, 0);
   int rect[4];
-  FitPicture(windowWidth, windowHeight, kGraphicsWidth, kGraphicsHeight, false, rect);
+  FitPicture(windowWidth, windowHeight, kScreenWidth, kScreenHeight, false, rect);
   Picture picture;
   picture.width = windowWidth;
   picture.height = windowHeight;
   picture.pixels.assign(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight), 0);
   SoftScaler scaler;
   int band[2];
-  SoftScale(&scaler, ScreenMemory, kGraphicsWidth, kGraphicsHeight, table, nullptr,
+  SoftScale(&scaler, ScreenMemory, kScreenWidth, kScreenHeight, table, nullptr,
             picture.pixels.data() + rect[1] * windowWidth + rect[0], rect[2], rect[3], windowWidth,
             band);
   return picture;
@@ -113,9 +113,9 @@ TEST_F(WindowView, ShowsTheScaledPictureWidenedByTheServerOrScaledHere) {
   EXPECT_EQ(DrawUntilShown(window, id), 0);
   EXPECT_TRUE(window.ServerWidened());
   // A few rows change: only they are sent again.
-  for (int x = 0; x < kGraphicsWidth; ++x) {
-    ScreenMemory[7 * kGraphicsWidth + x] = static_cast<uint8_t>(x);
-    ScreenMemory[150 * kGraphicsWidth + x] = static_cast<uint8_t>(255 - x);
+  for (int x = 0; x < kScreenWidth; ++x) {
+    ScreenMemory[7 * kScreenWidth + x] = static_cast<uint8_t>(x);
+    ScreenMemory[150 * kScreenWidth + x] = static_cast<uint8_t>(255 - x);
   }
   EXPECT_EQ(DrawUntilShown(window, id), 0);
 
@@ -124,7 +124,7 @@ TEST_F(WindowView, ShowsTheScaledPictureWidenedByTheServerOrScaledHere) {
   ASSERT_TRUE(display_->WaitForSize(id, 1000, 750, 20));
   EXPECT_EQ(DrawUntilShown(window, id), 0);
   EXPECT_FALSE(window.ServerWidened());
-  ScreenMemory[99 * kGraphicsWidth + 5] ^= 0xFF;
+  ScreenMemory[99 * kScreenWidth + 5] ^= 0xFF;
   EXPECT_EQ(DrawUntilShown(window, id), 0);
 
   // And back: the whole picture is widened again.

@@ -65,7 +65,7 @@ add_library(web_adplug STATIC
   ${ADPLUG_SOURCE}/src/hsc.cpp ${ADPLUG_SOURCE}/src/player.cpp ${ADPLUG_SOURCE}/src/fprovide.cpp
   ${ADPLUG_SOURCE}/src/nemuopl.cpp ${ADPLUG_SOURCE}/src/nukedopl.c ${ADPLUG_SOURCE}/src/debug.c
   ${ADPLUG_SOURCE}/src/woodyopl.cpp ${ADPLUG_SOURCE}/src/emuopl.cpp ${ADPLUG_SOURCE}/src/fmopl.c
-  ${ADPLUG_SOURCE}/src/database.cpp ${PROJECT_SOURCE_DIR}/machine/web_adplug_database.cpp)
+  ${ADPLUG_SOURCE}/src/database.cpp ${PROJECT_SOURCE_DIR}/hosts/web/adplug_database.cpp)
 target_compile_definitions(web_adplug PRIVATE stricmp=strcasecmp)
 target_compile_options(web_adplug PRIVATE -w -Wno-register)  # old C++
 target_include_directories(web_adplug PRIVATE ${ADPLUG_SOURCE}/src)

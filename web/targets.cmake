@@ -3,7 +3,7 @@
 #   <program>-cli.js          the headless harness under Node.js
 #   <program>.js + .wasm      the page's program, on the web host
 foreach(program reader promo)
-  target_link_libraries(${program} PRIVATE machine_no_display)
+  target_link_libraries(${program} PRIVATE node_host)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program}-cli
                         LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cli_pre.js)
   target_link_options(${program} PRIVATE --pre-js ${CMAKE_CURRENT_LIST_DIR}/cli_pre.js)
@@ -11,10 +11,10 @@ foreach(program reader promo)
   get_target_property(sources ${program} SOURCES)
   get_target_property(libraries ${program} LINK_LIBRARIES)
   get_target_property(source_dir ${program} SOURCE_DIR)
-  list(REMOVE_ITEM libraries machine_no_display)
+  list(REMOVE_ITEM libraries node_host)
   list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
   add_executable(${program}_page ${sources})
-  target_link_libraries(${program}_page PRIVATE ${libraries} machine_web_host)
+  target_link_libraries(${program}_page PRIVATE ${libraries} web_host)
   set_target_properties(${program}_page PROPERTIES OUTPUT_NAME ${program})
   string(SUBSTRING ${program} 0 1 first)
   string(SUBSTRING ${program} 1 -1 rest)

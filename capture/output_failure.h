@@ -1,0 +1,30 @@
+// The harness's outputs (--trace, --shot, --dump, --audio-out) that fail
+// while a run goes on: one line, and the run ends with its own status.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Opens (creates or empties) an output file for writing without waiting:
+// a named pipe that nobody reads fails at once instead of blocking the
+// run before it starts. On failure returns nullptr and says why in
+// `problem`.
+std::FILE* OpenOutputFile(const std::string& path, std::string& problem);
+// Why opening an output without waiting failed, from open()'s errno: a
+// named pipe without a reader gets words of its own.
+std::string OutputOpenProblem(int error);
+
+
+// The name the line starts with ("reader").
+void SetOutputReportName(const char* name);
+// Says once on stderr that `what` (an option and its path) cannot be
+// written, with `error` (an errno value, 0 when unknown). Later failures of
+// the same run say nothing more.
+void ReportOutputFailure(const std::string& what, int error);
+// Reports, then ends the run at once with kExitOutputFailure.
+[[noreturn]] void FailOutput(const std::string& what, int error);
+// The status a run ends with: `status`, or kExitOutputFailure when an
+// output failed and the program itself ended with 0.
+int StatusAfterOutputs(int status);
+// Forgets earlier failures (a new run).
+void ResetOutputFailures();

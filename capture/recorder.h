@@ -1,0 +1,24 @@
+// What a run leaves for inspection: the trace, the shots and the dump.
+// Every host uses it; the headless host always, the others on request.
+#pragma once
+
+#include <string>
+
+#include "machine/program.h"
+
+struct RecorderSettings {
+  std::string tracePath;  // empty: no trace
+  std::string shotList;   // "12,40-45,all"; empty: no shots
+  std::string shotDir;    // empty: the current directory
+  std::string dumpPath;   // empty: no dump
+};
+
+// Opens the trace and the dump and reads the shot list. On a failure
+// returns false with one line in `error`.
+bool StartRecorder(const ProgramInfo& info, const RecorderSettings& settings, std::string& error);
+// Whether the run records anything at all.
+bool Recording();
+// After the n-th presented frame (1-based): a trace line and a shot if asked.
+void RecordFrame(long frame);
+// At the end of the run: the dump, if asked; closes the trace.
+void FinishRecorder(long frames, int status);

@@ -1,0 +1,369 @@
+// The video encoder module on FFmpeg's libraries: H.264 (libx264) + AAC in
+// MP4, or FFV1 + FLAC in Matroska. Frames are encoded as they come, so
+// nothing but the encoders' own windows is held.
+#include "capture/video_encoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// AAC takes only the usual rates; FLAC keeps the capture's own.
+constexpr int kAacRate = 48000;
+constexpr int kAacBitRate = 192000;
+// Room for one resampled block of the capture (up to 1024 frames) and the
+// resampler's delay.
+constexpr int kStagingSamples = 4096;
+
+struct Encoder {
+  VideoEncoderSettings settings{};
+  std::string path;
+  bool mp4 = false;
+  AVFormatContext* format = nullptr;
+  AVCodecContext* video = nullptr;
+  AVCodecContext* audio = nullptr;
+  AVStream* videoStream = nullptr;
+  AVStream* audioStream = nullptr;
+  AVFrame* picture = nullptr;    // 0RGB, drawn by the caller
+  AVFrame* converted = nullptr;  // YUV for H.264
+  SwsContext* converter = nullptr;
+  AVFrame* sound = nullptr;      // one encoder frame of audio, filled in turn
+  SwrContext* resampler = nullptr;
+  uint8_t* staging[2] = {};
+  AVPacket* packet = nullptr;
+  AVPacket* lastVideo = nullptr;  // FFV1: the last frame's packet, to repeat
+  int64_t frames = 0;
+  int64_t samples = 0;
+  int soundFill = 0;
+};
+
+Encoder E;
+int LastErrno = 0;
+
+// The error of the call in progress: its text goes to the caller.
+struct Failure {
+  std::string text;
+};
+
+std::string ErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = "";
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+[[noreturn]] void Fail(const std::string& text) {
+  LastErrno = 0;
+  throw Failure{text};
+}
+
+[[noreturn]] void FailWrite(int code) {
+  // FFmpeg gives a system error as its negated number.
+  LastErrno = code < 0 && code > -4096 ? -code : 0;
+  throw Failure{"cannot write " + E.path + ": " + ErrorText(code)};
+}
+
+void Report(const Failure& failure, char* error, int errorSize) {
+  std::snprintf(error, static_cast<size_t>(errorSize), "%s", failure.text.c_str());
+}
+
+void Release() {
+  if (E.format != nullptr) {
+    if (E.format->pb != nullptr) avio_closep(&E.format->pb);
+    avformat_free_context(E.format);
+  }
+  avcodec_free_context(&E.video);
+  avcodec_free_context(&E.audio);
+  av_frame_free(&E.picture);
+  av_frame_free(&E.converted);
+  av_frame_free(&E.sound);
+  sws_freeContext(E.converter);
+  swr_free(&E.resampler);
+  av_freep(&E.staging[0]);
+  av_packet_free(&E.packet);
+  av_packet_free(&E.lastVideo);
+  E = Encoder{};
+}
+
+void WritePacket(AVCodecContext* codec, AVStream* stream, AVPacket* packet) {
+  av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+  packet->stream_index = stream->index;
+  const int result = av_interleaved_write_frame(E.format, packet);
+  if (result < 0) FailWrite(result);
+}
+
+// Sends a frame (or the end, with nullptr) and writes what comes out.
+void Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
+  int result = avcodec_send_frame(codec, frame);
+  if (result < 0) Fail("cannot encode: " + ErrorText(result));
+  while ((result = avcodec_receive_packet(codec, E.packet)) >= 0) {
+    if (codec == E.video && E.lastVideo != nullptr) {
+      if (E.packet->duration == 0) E.packet->duration = 1;
+      av_packet_unref(E.lastVideo);
+      av_packet_ref(E.lastVideo, E.packet);
+    }
+    WritePacket(codec, stream, E.packet);
+  }
+  if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+    Fail("cannot encode: " + ErrorText(result));
+}
+
+void SendSound() {
+  E.sound->nb_samples = E.soundFill;
+  E.sound->pts = E.samples;
+  E.samples += E.soundFill;
+  Encode(E.audio, E.audioStream, E.sound);
+  E.soundFill = 0;
+  E.sound->nb_samples = E.audio->frame_size;
+}
+
+// Samples in the encoder's format, cut into its frames.
+void FeedSound(uint8_t* const* data, int count) {
+  int offset = 0;
+  while (offset < count) {
+    if (E.soundFill == 0 && av_frame_make_writable(E.sound) < 0) Fail("out of memory");
+    const int room = E.audio->frame_size - E.soundFill;
+    const int n = count - offset < room ? count - offset : room;
+    av_samples_copy(E.sound->extended_data, data, E.soundFill, offset, n, 2, E.audio->sample_fmt);
+    E.soundFill += n;
+    offset += n;
+    if (E.soundFill == E.audio->frame_size) SendSound();
+  }
+}
+
+void OpenVideoEncoder() {
+  const AVCodec* codec =
+      E.mp4 ? avcodec_find_encoder_by_name("libx264") : avcodec_find_encoder(AV_CODEC_ID_FFV1);
+  if (codec == nullptr) Fail(E.mp4 ? "FFmpeg has no libx264 encoder" : "FFmpeg has no FFV1 encoder");
+  AVCodecContext* v = E.video = avcodec_alloc_context3(codec);
+  v->width = E.settings.width;
+  v->height = E.settings.height;
+  v->time_base = AVRational{1, E.settings.fps};
+  v->framerate = AVRational{E.settings.fps, 1};
+  v->sample_aspect_ratio = AVRational{E.settings.sampleAspect[0], E.settings.sampleAspect[1]};
+  if (E.mp4) {
+    v->pix_fmt = AV_PIX_FMT_YUV420P;
+    v->colorspace = AVCOL_SPC_BT709;
+    v->color_primaries = AVCOL_PRI_BT709;
+    v->color_trc = AVCOL_TRC_BT709;
+    v->color_range = AVCOL_RANGE_MPEG;
+    av_opt_set(v->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(v->priv_data, "crf", "18", 0);
+  } else {
+    // Lossless RGB; every frame a key frame, so that a cut file plays to
+    // its last whole frame and a repeated frame is a repeated packet.
+    v->pix_fmt = AV_PIX_FMT_0RGB32;
+    v->gop_size = 1;
+    v->level = 3;
+    v->slices = 4;
+    v->thread_count = 2;
+    v->thread_type = FF_THREAD_SLICE;
+  }
+  if (E.format->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int result = avcodec_open2(v, codec, nullptr);
+  if (result < 0) Fail("cannot open the video encoder: " + ErrorText(result));
+  E.videoStream = avformat_new_stream(E.format, nullptr);
+  avcodec_parameters_from_context(E.videoStream->codecpar, v);
+  E.videoStream->time_base = v->time_base;
+  E.videoStream->avg_frame_rate = v->framerate;
+  E.videoStream->r_frame_rate = v->framerate;
+  E.videoStream->sample_aspect_ratio = v->sample_aspect_ratio;
+}
+
+void OpenAudioEncoder() {
+  const AVCodec* codec = avcodec_find_encoder(E.mp4 ? AV_CODEC_ID_AAC : AV_CODEC_ID_FLAC);
+  if (codec == nullptr) Fail(E.mp4 ? "FFmpeg has no AAC encoder" : "FFmpeg has no FLAC encoder");
+  AVCodecContext* a = E.audio = avcodec_alloc_context3(codec);
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  av_channel_layout_copy(&a->ch_layout, &stereo);
+  a->sample_rate = E.mp4 ? kAacRate : E.settings.audioRate;
+  a->sample_fmt = E.mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+  a->time_base = AVRational{1, a->sample_rate};
+  if (E.mp4) {
+    a->bit_rate = kAacBitRate;
+    // A quarter of the default coder's time, for a song of FM voices.
+    av_opt_set(a->priv_data, "aac_coder", "fast", 0);
+  }
+  if (E.format->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int result = avcodec_open2(a, codec, nullptr);
+  if (result < 0) Fail("cannot open the audio encoder: " + ErrorText(result));
+  E.audioStream = avformat_new_stream(E.format, nullptr);
+  avcodec_parameters_from_context(E.audioStream->codecpar, a);
+  E.audioStream->time_base = a->time_base;
+  E.sound = av_frame_alloc();
+  E.sound->format = a->sample_fmt;
+  E.sound->nb_samples = a->frame_size;
+  E.sound->sample_rate = a->sample_rate;
+  av_channel_layout_copy(&E.sound->ch_layout, &a->ch_layout);
+  if (av_frame_get_buffer(E.sound, 0) < 0) Fail("out of memory");
+  if (E.mp4 &&
+      (swr_alloc_set_opts2(&E.resampler, &stereo, AV_SAMPLE_FMT_FLTP, kAacRate, &stereo,
+                           AV_SAMPLE_FMT_S16, E.settings.audioRate, 0, nullptr) < 0 ||
+       swr_init(E.resampler) < 0 ||
+       av_samples_alloc(E.staging, nullptr, 2, kStagingSamples, AV_SAMPLE_FMT_FLTP, 0) < 0))
+    Fail("cannot set up the audio resampler");
+}
+
+AVFrame* PictureFrame(AVPixelFormat format) {
+  AVFrame* frame = av_frame_alloc();
+  frame->format = format;
+  frame->width = E.settings.width;
+  frame->height = E.settings.height;
+  if (av_frame_get_buffer(frame, 0) < 0) {
+    av_frame_free(&frame);
+    Fail("out of memory");
+  }
+  return frame;
+}
+
+void OpenPictures() {
+  E.picture = PictureFrame(AV_PIX_FMT_0RGB32);
+  for (int y = 0; y < E.settings.height; ++y)
+    std::memset(E.picture->data[0] + static_cast<ptrdiff_t>(y) * E.picture->linesize[0], 0,
+                static_cast<size_t>(E.settings.width) * 4);
+  if (E.mp4) {
+    E.converted = PictureFrame(AV_PIX_FMT_YUV420P);
+    E.converter = sws_getContext(E.settings.width, E.settings.height, AV_PIX_FMT_0RGB32,
+                                 E.settings.width, E.settings.height, AV_PIX_FMT_YUV420P, SWS_POINT,
+                                 nullptr, nullptr, nullptr);
+    if (E.converter == nullptr) Fail("cannot set up the colour conversion");
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(E.converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  } else {
+    E.lastVideo = av_packet_alloc();
+  }
+  E.packet = av_packet_alloc();
+}
+
+int Open(const VideoEncoderSettings* settings, char* error, int errorSize) {
+  Release();
+  try {
+    E.settings = *settings;
+    E.path = settings->path;
+    E.mp4 = settings->container == kVideoEncoderMp4;
+    av_log_set_level(AV_LOG_ERROR);
+    if (avformat_alloc_output_context2(&E.format, nullptr, E.mp4 ? "mp4" : "matroska",
+                                       settings->path) < 0)
+      Fail("cannot set up the container");
+    // Over a file size limit a write should fail, not kill the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const int opened = avio_open(&E.format->pb, settings->path, AVIO_FLAG_WRITE);
+    if (opened < 0) FailWrite(opened);
+    OpenVideoEncoder();
+    if (settings->withAudio) OpenAudioEncoder();
+    OpenPictures();
+    AVDictionary* options = nullptr;
+    if (E.mp4) {
+      av_dict_set(&options, "movflags", "+faststart", 0);
+    } else {
+      // Matroska writes a cluster when it closes: short clusters keep a
+      // file cut by a write error playable to within a second of its end.
+      av_dict_set(&options, "cluster_time_limit", "1000", 0);
+      av_dict_set(&options, "cluster_size_limit", "1048576", 0);
+    }
+    const int written = avformat_write_header(E.format, &options);
+    av_dict_free(&options);
+    if (written < 0) FailWrite(written);
+    return 1;
+  } catch (const Failure& failure) {
+    Report(failure, error, errorSize);
+    Release();
+    return 0;
+  }
+}
+
+uint32_t* Picture(int* pitchPixels) {
+  // The encoder may still hold the last frame; then it gets a copy.
+  if (av_frame_make_writable(E.picture) < 0) return nullptr;
+  *pitchPixels = E.picture->linesize[0] / 4;
+  return reinterpret_cast<uint32_t*>(E.picture->data[0]);
+}
+
+int WriteFrame(int repeat, char* error, int errorSize) {
+  try {
+    if (repeat && E.lastVideo != nullptr && E.lastVideo->data != nullptr) {
+      av_packet_ref(E.packet, E.lastVideo);
+      E.packet->pts = E.packet->dts = E.frames;
+      WritePacket(E.video, E.videoStream, E.packet);
+    } else {
+      if (!repeat && E.converter != nullptr) {
+        if (av_frame_make_writable(E.converted) < 0) Fail("out of memory");
+        sws_scale(E.converter, E.picture->data, E.picture->linesize, 0, E.settings.height,
+                  E.converted->data, E.converted->linesize);
+      }
+      AVFrame* frame = E.converter != nullptr ? E.converted : E.picture;
+      frame->pts = E.frames;
+      Encode(E.video, E.videoStream, frame);
+    }
+    ++E.frames;
+    return 1;
+  } catch (const Failure& failure) {
+    Report(failure, error, errorSize);
+    return 0;
+  }
+}
+
+int WriteAudio(const int16_t* samples, int frames, char* error, int errorSize) {
+  if (E.audio == nullptr) return 1;
+  try {
+    uint8_t* input[1] = {reinterpret_cast<uint8_t*>(const_cast<int16_t*>(samples))};
+    if (E.resampler == nullptr) {
+      FeedSound(input, frames);
+    } else {
+      const int n = swr_convert(E.resampler, E.staging, kStagingSamples,
+                                const_cast<const uint8_t**>(input), frames);
+      if (n > 0) FeedSound(E.staging, n);
+    }
+    return 1;
+  } catch (const Failure& failure) {
+    Report(failure, error, errorSize);
+    return 0;
+  }
+}
+
+int Finish(char* error, int errorSize) {
+  try {
+    if (E.audio != nullptr) {
+      if (E.resampler != nullptr) {
+        const int n = swr_convert(E.resampler, E.staging, kStagingSamples, nullptr, 0);
+        if (n > 0) FeedSound(E.staging, n);
+      }
+      if (E.soundFill > 0) SendSound();
+      Encode(E.audio, E.audioStream, nullptr);
+    }
+    Encode(E.video, E.videoStream, nullptr);
+    int result = av_write_trailer(E.format);
+    if (result >= 0) result = avio_closep(&E.format->pb);
+    if (result < 0) FailWrite(result);
+    Release();
+    return 1;
+  } catch (const Failure& failure) {
+    Report(failure, error, errorSize);
+    Release();
+    return 0;
+  }
+}
+
+void Abandon() { Release(); }
+
+int ReadLastErrno() { return LastErrno; }
+
+constexpr VideoEncoder kEncoder = {Open,   Picture, WriteFrame,  WriteAudio,
+                                   Finish, Abandon, ReadLastErrno};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const VideoEncoder* ValdorielVideoEncoder() {
+  return &kEncoder;
+}

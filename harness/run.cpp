@@ -1,0 +1,93 @@
+#include "harness/run.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "capture/output_failure.h"
+#include "capture/recorder.h"
+#include "harness/display_host.h"
+#include "harness/headless_host.h"
+#include "harness/key_script.h"
+#include "harness/options.h"
+#include "machine/ansi_text.h"
+#include "machine/display.h"
+#include "machine/exit_status.h"
+#include "machine/final_report.h"
+#include "machine/host.h"
+#include "machine/machine_state.h"
+#include "machine/services.h"
+
+namespace {
+
+RecorderSettings RecorderSettingsOf(const Options& options) {
+  return RecorderSettings{options.tracePath, options.shotList, options.shotDir, options.dumpPath};
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info) {
+  HostOptions = Options{};
+  std::string error;
+  if (!ParseOptions(argc, argv, info, HostOptions, error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    return kExitUsage;
+  }
+  if (HostOptions.help) {
+    PrintUsage(info);
+    return kExitNormal;
+  }
+  if (HostOptions.version) {
+    PrintVersion(info);
+    return kExitNormal;
+  }
+  if (info.beforeHost != nullptr) {
+    int status = info.beforeHost(static_cast<int>(HostOptions.positional.size()),
+                                 HostOptions.positional.data());
+    if (status >= 0) return status;
+  }
+  ResetMachine();
+  LimitMemory(HostOptions.memLimit);
+  ShowFinalErrorsOnTextPage(!HostOptions.headless);
+  // Everything the command line names is checked before any host exists.
+  std::vector<ScriptEvent> events;
+  if ((!HostOptions.keysPath.empty() && !LoadKeyScript(HostOptions.keysPath, events, error)) ||
+      !StartRecorder(info, RecorderSettingsOf(HostOptions), error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    return kExitUsage;
+  }
+  const int workAreaStatus = info.takeWorkAreas != nullptr ? info.takeWorkAreas() : -1;
+  // Without its work areas the program ends before the display changes;
+  // the headless host still records the run (its dump).
+  if (workAreaStatus >= 0 && !HostOptions.headless) return workAreaStatus;
+  // The host takes the parsed script; the recorder stays started.
+  std::unique_ptr<Host> host = HostOptions.headless
+                                   ? CreateHeadlessHost(info, std::move(events), error)
+                                   : CreateDisplayHost(info, std::move(events), error);
+  if (host == nullptr) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    // the headless host fails only on its WAV or video file
+    return HostOptions.headless ? kExitUsage : kExitNoDisplay;
+  }
+  ActiveHost = host.get();
+  WatchInterrupt(true);
+  int status;
+  try {
+    status = workAreaStatus >= 0 ? workAreaStatus : info.run();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  std::fflush(stdout);
+  RunProgramEndHooks();
+  if (Machine.mode == kTextMode) PrintTextPage();
+  try {
+    status = host->Finish(status);
+  } catch (const ProgramEnd&) {
+    // closing the window while the final page is held ends nothing more
+  }
+  // A trace, dump or WAV that could not be written is never a success.
+  status = StatusAfterOutputs(status);
+  ActiveHost = nullptr;
+  WatchInterrupt(false);
+  return status;
+}

@@ -1,0 +1,3 @@
+#include "machine/display.h"
+
+uint8_t ScreenMemory[kScreenBytes];
