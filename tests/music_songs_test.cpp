@@ -1,8 +1,9 @@
 // The two songs as built: the modules left in the build tree load in
 // AdPlug with the stated sizes, patterns and order entries, match the bytes
 // embedded in the programs, use every voice, and never clip; rendered by
-// the programs' music, the second pass sounds as the first, the sections
-// differ in level as the song intends, and Debian's adplay plays the same.
+// the programs' music, the second pass sounds as the first, no song stops
+// mid-loop, none hisses at the top, the sections differ in level as the
+// song intends, and Debian's adplay plays the same.
 #include <adplug/hsc.h>
 #include <adplug/nemuopl.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -39,11 +41,14 @@ struct Song {
   int quietRows;
   std::vector<int> fullSections;
   std::vector<int> builds;
+  // The one pause the song takes, just before it starts again, in seconds
+  // (0: none); nowhere else may it fall silent.
+  double pauseBeforeLoop;
 };
 
 const Song kSongs[] = {
-    {"reader.hsc", ReaderSong, sizeof ReaderSong, 9, 21, 3, {6, 13}, 64, {1, 2, 3, 4, 8, 9}, {7, 14}},
-    {"promo.hsc", PromoSong, sizeof PromoSong, 5, 11, 2, {3, 7}, 48, {1, 2, 4, 5, 6}, {}},
+    {"reader.hsc", ReaderSong, sizeof ReaderSong, 9, 21, 3, {6, 13}, 64, {1, 2, 3, 4, 8, 9}, {7, 14}, 0.75},
+    {"promo.hsc", PromoSong, sizeof PromoSong, 5, 11, 2, {3, 7}, 48, {1, 2, 4, 5, 6}, {}, 0},
 };
 
 std::string ModulePath(const Song& song) { return std::string(SONGS_DIR) + "/" + song.file; }
@@ -182,6 +187,70 @@ TEST(Songs, SecondPassSoundsAsTheFirst) {
     }
     // The card's output carries no DC over two passes.
     EXPECT_LT(std::abs(MeanFraction(two)), 0.0005);
+  }
+}
+
+namespace {
+
+// A stretch below -60 dBFS, measured 10 ms at a time, in frames.
+struct Silence {
+  size_t from, to;
+};
+
+std::vector<Silence> SilencesLongerThan(const std::vector<int16_t>& samples, size_t from, size_t to,
+                                        double seconds) {
+  const size_t window = kRate / 100;
+  std::vector<Silence> found;
+  size_t quietFrom = 0;
+  bool quiet = false;
+  size_t at = from;
+  for (; at + window <= to; at += window) {
+    bool silent = LevelDb(samples, at, at + window) < -60.0;
+    if (silent && !quiet) quietFrom = at;
+    bool ends = quiet && !silent;
+    if (ends && static_cast<double>(at - quietFrom) > seconds * kRate) found.push_back({quietFrom, at});
+    quiet = silent;
+  }
+  if (quiet && static_cast<double>(at - quietFrom) > seconds * kRate) found.push_back({quietFrom, at});
+  return found;
+}
+
+}  // namespace
+
+// A song never stops in the middle: over a whole pass and on across the
+// loop, it falls silent for no more than 0.3 s at a time, but for the one
+// pause a song may take just before it starts again.
+TEST(Songs, NeverFallSilentMidLoop) {
+  for (const Song& song : kSongs) {
+    SCOPED_TRACE(song.file);
+    std::vector<int16_t> audio = Render(song, PassSeconds(song) + 3);
+    size_t start = RowFrame(song, 0), seam = RowFrame(song, song.orders);
+    ASSERT_GE(audio.size(), 2 * (seam + 2 * kRate));
+    for (const Silence& silence : SilencesLongerThan(audio, start, seam + 2 * kRate, 0.3)) {
+      double at = static_cast<double>(silence.from - start) / kRate;
+      double seconds = static_cast<double>(silence.to - silence.from) / kRate;
+      // The pause before the loop ends as the next pass's first notes sound.
+      bool beforeLoop = silence.from < seam && silence.to <= seam + kRate / 10;
+      if (beforeLoop && seconds <= song.pauseBeforeLoop) continue;
+      ADD_FAILURE() << std::fixed << std::setprecision(2) << "silent for " << seconds << " s from " << at
+                    << " s into the pass of " << PassSeconds(song) << " s";
+    }
+  }
+}
+
+// No voice hisses over the mix: the band from 15 to 18 kHz, where a voice
+// at full feedback whines (near a third of the chip's rate), stays at
+// least 12 dB under the whole mix over a pass.
+TEST(Songs, TopBandStaysWellUnderTheMix) {
+  for (const Song& song : kSongs) {
+    SCOPED_TRACE(song.file);
+    std::vector<int16_t> pass = Render(song, PassSeconds(song));
+    size_t start = RowFrame(song, 0), end = RowFrame(song, song.orders) - kRate / 10;
+    ASSERT_GE(pass.size(), 2 * end);
+    double share = BandShare(pass, kRate, start, end, 15000, 18000);
+    // Something plays up there: the hats reach it.
+    ASSERT_GT(share, 0.0);
+    EXPECT_LT(10.0 * std::log10(share), -12.0);
   }
 }
 

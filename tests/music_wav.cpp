@@ -101,6 +101,28 @@ std::array<double, kOctaveBands> OctaveShares(const std::vector<int16_t>& sample
   return bands;
 }
 
+double BandShare(const std::vector<int16_t>& samples, int rate, size_t from, size_t to, double lowHz,
+                 double highHz) {
+  double band = 0, total = 0;
+  std::vector<std::complex<double>> a(kFftSize);
+  for (size_t channel = 0; channel < 2; ++channel) {
+    for (size_t start = from; start + kFftSize <= to && 2 * (start + kFftSize) <= samples.size();
+         start += kFftSize) {
+      for (size_t i = 0; i < kFftSize; ++i) {
+        double hann = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / kFftSize);
+        a[i] = hann * samples[2 * (start + i) + channel];
+      }
+      Fft(a);
+      for (size_t k = 1; k < kFftSize / 2; ++k) {
+        double hz = static_cast<double>(k) * rate / kFftSize;
+        total += std::norm(a[k]);
+        if (hz >= lowHz && hz < highHz) band += std::norm(a[k]);
+      }
+    }
+  }
+  return total > 0 ? band / total : 0;
+}
+
 double FitSlope(const std::vector<double>& x, const std::vector<double>& y) {
   double n = static_cast<double>(x.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (size_t i = 0; i < x.size(); ++i) {

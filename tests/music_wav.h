@@ -33,5 +33,12 @@ constexpr int kOctaveBands = 9;
 std::array<double, kOctaveBands> OctaveShares(const std::vector<int16_t>& samples, int rate,
                                               size_t from, size_t to);
 
+// Energy share of the band [lowHz, highHz) over frames [from, to), each
+// channel measured on its own (the chip's two outputs are a fraction of a
+// sample apart, so at the top of the spectrum their mean hides energy
+// that either ear hears).
+double BandShare(const std::vector<int16_t>& samples, int rate, size_t from, size_t to, double lowHz,
+                 double highHz);
+
 // Slope of the least-squares line through (x, y), in y per x.
 double FitSlope(const std::vector<double>& x, const std::vector<double>& y);
