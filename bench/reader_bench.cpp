@@ -1,5 +1,5 @@
 // The reader's hot paths: one frame's composition, the fire, a line of
-// text, and the outro's heaviest frame.
+// text, the zoomed logo by each kernel, and the outro's heaviest frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -73,6 +73,33 @@ void BM_DrawColourLineFullWidth(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawColourLineFullWidth);
+
+// The zoomed logo alone through the pulse's insets 0 to 5 and back, by
+// each kernel; SSSE3 and AVX2 are skipped where the processor lacks them.
+void BM_DrawZoomedLogo(benchmark::State& state) {
+  auto f = Prepared();
+  auto kernel = static_cast<LogoKernel>(state.range(0));
+  if (!LogoKernelAvailable(kernel)) {
+    state.SkipWithError("this processor lacks the kernel");
+    return;
+  }
+  static const int16_t kInsets[] = {0, 1, 2, 3, 4, 5, 4, 3, 2, 1};
+  size_t n = 0;
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    const int16_t inset = kInsets[n++ % 10];
+    DrawZoomedLogoWith(kernel, 320, 50, inset, inset, static_cast<int16_t>(320 - inset),
+                       static_cast<int16_t>(50 - inset));
+    pixels += (321 - 2 * inset) * (51 - 2 * inset);
+    benchmark::DoNotOptimize(f->frame[3200]);
+  }
+  state.SetItemsProcessed(pixels);
+}
+BENCHMARK(BM_DrawZoomedLogo)
+    ->ArgName("kernel")
+    ->Arg(static_cast<int64_t>(LogoKernel::kPortable))
+    ->Arg(static_cast<int64_t>(LogoKernel::kSsse3))
+    ->Arg(static_cast<int64_t>(LogoKernel::kAvx2));
 
 // The dissolve frames compose a whole frame and darken the status bar;
 // they are the outro's heaviest.
