@@ -169,7 +169,8 @@ __attribute__((target("ssse3"))) inline void LogoBlockSsse3(uint8_t* target, con
 }
 
 __attribute__((target("ssse3"))) void DrawLogoSsse3(int16_t sourceWidth, int16_t sourceHeight,
-                                                    int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+                                                    int16_t x0, int16_t y0, int16_t x1,
+                                                    int16_t y1) {
   LogoRows rows = FirstLogoRow(sourceWidth, sourceHeight, x0, y0, x1, y1);
   LogoWindows plan;
   if (!PlanLogoWindows(sourceWidth, rows, &plan)) {
@@ -211,13 +212,14 @@ __attribute__((target("avx2"))) void DrawLogoAvx2(int16_t sourceWidth, int16_t s
           _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(left + 16))),
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + 16)), 1);
       const __m256i picked = _mm256_or_si256(
-          _mm256_shuffle_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.first[b]))),
+          _mm256_shuffle_epi8(low,
+                              _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.first[b]))),
           _mm256_shuffle_epi8(high,
                               _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.second[b]))));
       const __m256i clear = _mm256_cmpeq_epi8(picked, _mm256_setzero_si256());
       auto* out = reinterpret_cast<__m256i*>(target + 16 * b);
-      _mm256_storeu_si256(out,
-                          _mm256_or_si256(picked, _mm256_and_si256(clear, _mm256_loadu_si256(out))));
+      _mm256_storeu_si256(
+          out, _mm256_or_si256(picked, _mm256_and_si256(clear, _mm256_loadu_si256(out))));
     }
     if (b < plan.blocks) LogoBlockSsse3(target, source, plan, b);
     LogoRowPortable(target, source, done, rows.width, static_cast<uint32_t>(done) * rows.stepX,

@@ -138,12 +138,15 @@ TEST_F(ComposeTest, EveryLogoKernelDrawsThePortableKernelsBytes) {
   std::vector<Case> cases;
   // The reader's own pulse, and the same picture made wider, narrower, and
   // shrunk past half, which the shuffles cannot cover, at odd places.
-  for (int inset = 0; inset <= 5; ++inset) cases.push_back({320, 50, inset, inset, 320 - inset, 50 - inset});
-  for (int width : {1, 15, 16, 17, 31, 32, 33, 48, 100, 159, 160, 161, 170, 250, 319, 320, 321, 640, 900})
+  for (int inset = 0; inset <= 5; ++inset)
+    cases.push_back({320, 50, inset, inset, 320 - inset, 50 - inset});
+  for (int width :
+       {1, 15, 16, 17, 31, 32, 33, 48, 100, 159, 160, 161, 170, 250, 319, 320, 321, 640, 900})
     cases.push_back({320, 50, 3, 60, 3 + width - 1, 60 + 37});
   // Narrow pictures: under 32 pixels the portable way is taken.
   for (int sourceWidth : {31, 32, 33, 47, 64})
-    for (int width : {16, 40, 64, 100, 301}) cases.push_back({sourceWidth, 30, 7, 20, 7 + width - 1, 71});
+    for (int width : {16, 40, 64, 100, 301})
+      cases.push_back({sourceWidth, 30, 7, 20, 7 + width - 1, 71});
   // Taller than the rectangle, and the picture's whole height in few rows.
   cases.push_back({320, 80, 0, 100, 319, 130});
   cases.push_back({320, 12, 5, 40, 300, 150});
@@ -155,9 +158,10 @@ TEST_F(ComposeTest, EveryLogoKernelDrawsThePortableKernelsBytes) {
     for (const Case& c : cases) {
       auto draw = [&](LogoKernel k) {
         std::memcpy(f->frame, under.data(), kFrameBytes);
-        DrawZoomedLogoWith(k, static_cast<int16_t>(c.sourceWidth), static_cast<int16_t>(c.sourceHeight),
-                           static_cast<int16_t>(c.x0), static_cast<int16_t>(c.y0),
-                           static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1));
+        DrawZoomedLogoWith(k, static_cast<int16_t>(c.sourceWidth),
+                           static_cast<int16_t>(c.sourceHeight), static_cast<int16_t>(c.x0),
+                           static_cast<int16_t>(c.y0), static_cast<int16_t>(c.x1),
+                           static_cast<int16_t>(c.y1));
       };
       draw(LogoKernel::kPortable);
       std::memcpy(expected.data(), f->frame, kFrameBytes);
