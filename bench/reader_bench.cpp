@@ -1,5 +1,6 @@
 // The reader's hot paths: one frame's composition, the fire, a line of
-// text, the zoomed logo by each kernel, and the outro's heaviest frame.
+// text and a page of it by each kernel, the zoomed logo by each kernel,
+// and the outro's heaviest frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -73,6 +74,48 @@ void BM_DrawColourLineFullWidth(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawColourLineFullWidth);
+
+// The widest line and a page of the info text (23 slots, as a frame draws
+// them) by each kernel.
+void BM_DrawColourLineKernel(benchmark::State& state) {
+  auto f = Prepared();
+  auto kernel = static_cast<TextKernel>(state.range(0));
+  if (!TextKernelAvailable(kernel)) {
+    state.SkipWithError("this processor lacks the kernel");
+    return;
+  }
+  const uint8_t* line = WidestLine();
+  for (auto _ : state) {
+    DrawColourLineWith(kernel, 0, 100, line);
+    benchmark::DoNotOptimize(f->frame[32000]);
+  }
+}
+BENCHMARK(BM_DrawColourLineKernel)
+    ->ArgName("kernel")
+    ->Arg(static_cast<int64_t>(TextKernel::kPortable))
+    ->Arg(static_cast<int64_t>(TextKernel::kSse2));
+
+void BM_InfoPageKernel(benchmark::State& state) {
+  auto f = Prepared();
+  auto kernel = static_cast<TextKernel>(state.range(0));
+  if (!TextKernelAvailable(kernel)) {
+    state.SkipWithError("this processor lacks the kernel");
+    return;
+  }
+  for (auto _ : state) {
+    for (int slot = 1; slot <= 23; ++slot) {
+      const int n = slot + TopLine;
+      if (n < kFirstInfoLine || n > kLastInfoLine) continue;
+      DrawColourLineWith(kernel, 0, static_cast<int16_t>(8 * slot - FineOffset + 5),
+                         InfoLines[n - kFirstInfoLine]);
+    }
+    benchmark::DoNotOptimize(f->frame[32000]);
+  }
+}
+BENCHMARK(BM_InfoPageKernel)
+    ->ArgName("kernel")
+    ->Arg(static_cast<int64_t>(TextKernel::kPortable))
+    ->Arg(static_cast<int64_t>(TextKernel::kSse2));
 
 // The zoomed logo alone through the pulse's insets 0 to 5 and back, by
 // each kernel; SSSE3 and AVX2 are skipped where the processor lacks them.
