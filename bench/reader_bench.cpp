@@ -1,5 +1,6 @@
 // The reader's hot paths: one frame's composition, the fire, a line of
-// text, and the outro's heaviest frame.
+// text and a page of it by each kernel, the zoomed logo by each kernel,
+// and the outro's heaviest frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -73,6 +74,75 @@ void BM_DrawColourLineFullWidth(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawColourLineFullWidth);
+
+// The widest line and a page of the info text (23 slots, as a frame draws
+// them) by each kernel.
+void BM_DrawColourLineKernel(benchmark::State& state) {
+  auto f = Prepared();
+  auto kernel = static_cast<TextKernel>(state.range(0));
+  if (!TextKernelAvailable(kernel)) {
+    state.SkipWithError("this processor lacks the kernel");
+    return;
+  }
+  const uint8_t* line = WidestLine();
+  for (auto _ : state) {
+    DrawColourLineWith(kernel, 0, 100, line);
+    benchmark::DoNotOptimize(f->frame[32000]);
+  }
+}
+BENCHMARK(BM_DrawColourLineKernel)
+    ->ArgName("kernel")
+    ->Arg(static_cast<int64_t>(TextKernel::kPortable))
+    ->Arg(static_cast<int64_t>(TextKernel::kSse2));
+
+void BM_InfoPageKernel(benchmark::State& state) {
+  auto f = Prepared();
+  auto kernel = static_cast<TextKernel>(state.range(0));
+  if (!TextKernelAvailable(kernel)) {
+    state.SkipWithError("this processor lacks the kernel");
+    return;
+  }
+  for (auto _ : state) {
+    for (int slot = 1; slot <= 23; ++slot) {
+      const int n = slot + TopLine;
+      if (n < kFirstInfoLine || n > kLastInfoLine) continue;
+      DrawColourLineWith(kernel, 0, static_cast<int16_t>(8 * slot - FineOffset + 5),
+                         InfoLines[n - kFirstInfoLine]);
+    }
+    benchmark::DoNotOptimize(f->frame[32000]);
+  }
+}
+BENCHMARK(BM_InfoPageKernel)
+    ->ArgName("kernel")
+    ->Arg(static_cast<int64_t>(TextKernel::kPortable))
+    ->Arg(static_cast<int64_t>(TextKernel::kSse2));
+
+// The zoomed logo alone through the pulse's insets 0 to 5 and back, by
+// each kernel; SSSE3 and AVX2 are skipped where the processor lacks them.
+void BM_DrawZoomedLogo(benchmark::State& state) {
+  auto f = Prepared();
+  auto kernel = static_cast<LogoKernel>(state.range(0));
+  if (!LogoKernelAvailable(kernel)) {
+    state.SkipWithError("this processor lacks the kernel");
+    return;
+  }
+  static const int16_t kInsets[] = {0, 1, 2, 3, 4, 5, 4, 3, 2, 1};
+  size_t n = 0;
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    const int16_t inset = kInsets[n++ % 10];
+    DrawZoomedLogoWith(kernel, 320, 50, inset, inset, static_cast<int16_t>(320 - inset),
+                       static_cast<int16_t>(50 - inset));
+    pixels += (321 - 2 * inset) * (51 - 2 * inset);
+    benchmark::DoNotOptimize(f->frame[3200]);
+  }
+  state.SetItemsProcessed(pixels);
+}
+BENCHMARK(BM_DrawZoomedLogo)
+    ->ArgName("kernel")
+    ->Arg(static_cast<int64_t>(LogoKernel::kPortable))
+    ->Arg(static_cast<int64_t>(LogoKernel::kSsse3))
+    ->Arg(static_cast<int64_t>(LogoKernel::kAvx2));
 
 // The dissolve frames compose a whole frame and darken the status bar;
 // they are the outro's heaviest.

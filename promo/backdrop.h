@@ -21,6 +21,15 @@ RotozoomSteps ComputeRotozoomSteps(uint8_t angle, uint8_t zoom);
 // Fills rows 0 to 183 of `BackdropBuffer` with `Texture` turned by `angle`
 // and scaled by `zoom` so that column 159 of row 100 shows (uOrigin, vOrigin).
 void DrawRotozoom(uint16_t uOrigin, uint16_t vOrigin, uint8_t angle, uint8_t zoom);
+
+// The ways the rotozoom can be drawn, all giving the same bytes: plain C++
+// for any processor, SSE2 on x86-64 and AVX2 where the processor has it.
+enum class RotozoomKernel { kPortable, kSse2, kAvx2 };
+bool RotozoomKernelAvailable(RotozoomKernel kernel);
+// The kernel `DrawRotozoom` uses: the fastest available one.
+RotozoomKernel FastestRotozoomKernel();
+void DrawRotozoomWith(RotozoomKernel kernel, uint16_t uOrigin, uint16_t vOrigin, uint8_t angle,
+                      uint8_t zoom);
 // Moves zoom, angle and the overlay's row on by one frame.
 void MoveBackdrop();
 // Brightens the lettering of `OverlayMask` into `BackdropBuffer` at `OverlayRow`.

@@ -112,6 +112,48 @@ TEST_F(PromoBackdropTest, RotozoomMatchesTheClosedFormMapping) {
   }
 }
 
+TEST_F(PromoBackdropTest, EveryKernelDrawsThePortableKernelsBytes) {
+  FillTexture();
+  const RotozoomKernel kernels[] = {RotozoomKernel::kSse2, RotozoomKernel::kAvx2};
+  std::vector<uint8_t> expected(kBackdropBytes);
+  int compared = 0;
+  for (RotozoomKernel kernel : kernels) {
+    if (!RotozoomKernelAvailable(kernel)) continue;
+    for (int angle = 0; angle < 256; ++angle) {
+      for (int zoom : {0, 1, 2, 3, 77, 127, 128, 150, 255}) {
+        // Origins with the low bits set too, so that carries into the
+        // texel bits are exercised.
+        auto u = static_cast<uint16_t>(kOriginU + 977 * angle);
+        auto v = static_cast<uint16_t>(kOriginV - 613 * angle);
+        std::memset(BackdropBuffer, 0xAA, kBackdropBytes);
+        DrawRotozoomWith(RotozoomKernel::kPortable, u, v, static_cast<uint8_t>(angle),
+                         static_cast<uint8_t>(zoom));
+        std::memcpy(expected.data(), BackdropBuffer, kBackdropBytes);
+        std::memset(BackdropBuffer, 0xAA, kBackdropBytes);
+        DrawRotozoomWith(kernel, u, v, static_cast<uint8_t>(angle), static_cast<uint8_t>(zoom));
+        ASSERT_EQ(std::memcmp(BackdropBuffer, expected.data(), kBackdropBytes), 0)
+            << "kernel " << int(kernel) << " angle " << angle << " zoom " << zoom;
+        ++compared;
+      }
+    }
+  }
+  // SSE2 is part of every x86-64 processor.
+#if defined(__x86_64__)
+  EXPECT_GE(compared, 256 * 9);
+#else
+  EXPECT_EQ(compared, 0);
+#endif
+}
+
+TEST_F(PromoBackdropTest, TheFastestKernelIsAnAvailableOne) {
+  RotozoomKernel fastest = FastestRotozoomKernel();
+  EXPECT_TRUE(RotozoomKernelAvailable(fastest));
+  if (RotozoomKernelAvailable(RotozoomKernel::kAvx2)) {
+    EXPECT_EQ(fastest, RotozoomKernel::kAvx2);
+  }
+  EXPECT_TRUE(RotozoomKernelAvailable(RotozoomKernel::kPortable));
+}
+
 TEST_F(PromoBackdropTest, AtAngleZeroZoom128ThePatternRepeatsEvery64PixelsAnd32Rows) {
   FillTexture();
   DrawRotozoom(kOriginU, kOriginV, 0, 128);

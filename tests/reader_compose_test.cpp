@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "draw/content.h"
 #include "draw/text.h"
@@ -107,4 +108,86 @@ TEST_F(ComposeTest, PerCentFigureAndBar) {
       for (int x = 302; x <= 313 - 4 * digits; ++x) leftOfFigureWhite |= At(x, y) == 255;
     EXPECT_FALSE(leftOfFigureWhite) << c.top;
   }
+}
+
+namespace {
+
+// A small fixed generator, so that every run compares the same pictures.
+struct Lcg {
+  uint32_t state;
+  uint32_t Next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 24;
+  }
+};
+
+}  // namespace
+
+TEST_F(ComposeTest, EveryLogoKernelDrawsThePortableKernelsBytes) {
+  // Half the source pixels transparent, the others any colour, and the
+  // frame beneath a pattern of its own, so that both sides of the mask show.
+  Lcg random{7};
+  for (uint8_t& p : f->logo) p = random.Next() < 128 ? 0 : static_cast<uint8_t>(random.Next());
+  std::vector<uint8_t> under(kFrameBytes);
+  for (uint8_t& p : under) p = static_cast<uint8_t>(random.Next());
+  std::vector<uint8_t> expected(kFrameBytes);
+
+  struct Case {
+    int sourceWidth, sourceHeight, x0, y0, x1, y1;
+  };
+  std::vector<Case> cases;
+  // The reader's own pulse, and the same picture made wider, narrower, and
+  // shrunk past half, which the shuffles cannot cover, at odd places.
+  for (int inset = 0; inset <= 5; ++inset)
+    cases.push_back({320, 50, inset, inset, 320 - inset, 50 - inset});
+  for (int width :
+       {1, 15, 16, 17, 31, 32, 33, 48, 100, 159, 160, 161, 170, 250, 319, 320, 321, 640, 900})
+    cases.push_back({320, 50, 3, 60, 3 + width - 1, 60 + 37});
+  // Narrow pictures: under 32 pixels the portable way is taken.
+  for (int sourceWidth : {31, 32, 33, 47, 64})
+    for (int width : {16, 40, 64, 100, 301})
+      cases.push_back({sourceWidth, 30, 7, 20, 7 + width - 1, 71});
+  // Taller than the rectangle, and the picture's whole height in few rows.
+  cases.push_back({320, 80, 0, 100, 319, 130});
+  cases.push_back({320, 12, 5, 40, 300, 150});
+
+  const LogoKernel kernels[] = {LogoKernel::kSsse3, LogoKernel::kAvx2};
+  int compared = 0;
+  for (LogoKernel kernel : kernels) {
+    if (!LogoKernelAvailable(kernel)) continue;
+    for (const Case& c : cases) {
+      auto draw = [&](LogoKernel k) {
+        std::memcpy(f->frame, under.data(), kFrameBytes);
+        DrawZoomedLogoWith(k, static_cast<int16_t>(c.sourceWidth),
+                           static_cast<int16_t>(c.sourceHeight), static_cast<int16_t>(c.x0),
+                           static_cast<int16_t>(c.y0), static_cast<int16_t>(c.x1),
+                           static_cast<int16_t>(c.y1));
+      };
+      draw(LogoKernel::kPortable);
+      std::memcpy(expected.data(), f->frame, kFrameBytes);
+      ASSERT_NE(std::memcmp(expected.data(), under.data(), kFrameBytes), 0) << "nothing drawn";
+      draw(kernel);
+      ASSERT_EQ(std::memcmp(f->frame, expected.data(), kFrameBytes), 0)
+          << "kernel " << int(kernel) << " source " << c.sourceWidth << "x" << c.sourceHeight
+          << " to (" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ")";
+      ++compared;
+    }
+  }
+  // Every x86-64 processor of the last fifteen years has SSSE3.
+#if defined(__x86_64__)
+  EXPECT_GE(compared, static_cast<int>(cases.size()));
+#else
+  EXPECT_EQ(compared, 0);
+#endif
+}
+
+TEST_F(ComposeTest, TheFastestLogoKernelIsAnAvailableOne) {
+  const LogoKernel fastest = FastestLogoKernel();
+  EXPECT_TRUE(LogoKernelAvailable(fastest));
+  if (LogoKernelAvailable(LogoKernel::kAvx2)) {
+    EXPECT_EQ(fastest, LogoKernel::kAvx2);
+  } else if (LogoKernelAvailable(LogoKernel::kSsse3)) {
+    EXPECT_EQ(fastest, LogoKernel::kSsse3);
+  }
+  EXPECT_TRUE(LogoKernelAvailable(LogoKernel::kPortable));
 }
