@@ -26,8 +26,8 @@ class AudioOutput {
 // Makes `output` the sound card. It renders from now on, with the player
 // already opened for its rate (OpenMusicPlayer).
 void InstallAudioOutput(AudioOutput* output);
-// Whether a sound card is installed.
-bool AudioOutputInstalled();
+// The sound card, or nullptr when there is none.
+AudioOutput* InstalledAudioOutput();
 // Closes the installed output and the player. Safe to call when nothing
 // was installed.
 void ShutdownAudio();

@@ -9,22 +9,17 @@ namespace {
 
 constexpr uint16_t kAdLibPort = 0x388;
 
-AudioOutput* Output = nullptr;
-
 void Post(MusicCommand command, const uint8_t* song, size_t size) {
-  if (Output == nullptr) return;
-  Output->Lock();
+  AudioOutput* output = InstalledAudioOutput();
+  if (output == nullptr) return;
+  output->Lock();
   PostMusicCommand(command, song, size);
-  Output->Unlock();
+  output->Unlock();
 }
 
 }  // namespace
 
-void InstallAudioOutput(AudioOutput* output) { Output = output; }
-
-bool AudioOutputInstalled() { return Output != nullptr; }
-
-uint16_t DetectSoundCard() { return Output != nullptr ? kAdLibPort : kNoSoundCard; }
+uint16_t DetectSoundCard() { return InstalledAudioOutput() != nullptr ? kAdLibPort : kNoSoundCard; }
 
 void StartSong(const uint8_t* song, size_t size) { Post(MusicCommand::kStart, song, size); }
 
@@ -33,17 +28,10 @@ void FadeMusic() { Post(MusicCommand::kFade, nullptr, 0); }
 void StopMusic() { Post(MusicCommand::kStop, nullptr, 0); }
 
 MusicPlayerActivity ReadMusicActivity() {
-  if (Output == nullptr) return ReadMusicPlayerActivity();
-  Output->Lock();
+  AudioOutput* output = InstalledAudioOutput();
+  if (output == nullptr) return ReadMusicPlayerActivity();
+  output->Lock();
   MusicPlayerActivity activity = ReadMusicPlayerActivity();
-  Output->Unlock();
+  output->Unlock();
   return activity;
-}
-
-void ShutdownAudio() {
-  if (AudioOutput* output = Output) {
-    Output = nullptr;
-    output->Close();
-  }
-  CloseMusicPlayer();
 }
