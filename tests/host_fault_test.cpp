@@ -205,18 +205,8 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
   // manager answers a fullscreen request; without one SDL loses track of
   // the window's size, so this part needs one.
   Picture fullscreen;
-  bool fullscreenAnswered = display_->HasWindowManager();
-  if (fullscreenAnswered) {
+  if (display_->HasWindowManager()) {
     display_->Focus(window);
-    // Some Xvfb and evilwm set-ups leave the window as it is after the
-    // program's fullscreen request (SDL accepts it; the window manager does
-    // not act): then the toggling cannot be seen here and is not checked.
-    display_->Keys("key", "F11");
-    fullscreenAnswered = display_->WaitForSize(window, 1280, 1024, 10);
-    display_->Keys("key", "F11");
-    EXPECT_TRUE(display_->WaitForSize(window, 640, 480, 10));
-  }
-  if (fullscreenAnswered) {
     for (int toggle = 0; toggle < 12; ++toggle) {
       display_->Keys("key", toggle % 2 == 0 ? "F11" : "alt+Return");
       const bool full = toggle % 2 == 0;
@@ -227,7 +217,7 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
     const Picture toggled = Settled(window);
     EXPECT_TRUE(Same(before, toggled, "toggled")) << "the picture changed after toggling fullscreen";
   } else {
-    std::printf("no window manager (evilwm) or no answer to fullscreen: fullscreen not tried\n");
+    std::printf("no window manager (evilwm): fullscreen not tried\n");
   }
 
   display_->Close(window);
@@ -236,7 +226,7 @@ TEST_F(WindowPicture, SurvivesResizingMinimisingAndFullscreen) {
   const Dump dump = ReadDump(dir + "/dump.json");
   ASSERT_EQ("13h", dump.mode);
   EXPECT_EQ("", CheckPicture(before, dump));
-  if (fullscreenAnswered) {
+  if (display_->HasWindowManager()) {
     EXPECT_EQ(1280, fullscreen.width);
     EXPECT_EQ(1024, fullscreen.height);
     EXPECT_EQ("", CheckPicture(fullscreen, dump)) << "in fullscreen";

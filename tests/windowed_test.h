@@ -36,6 +36,8 @@ class Windowed : public ::testing::Test {
   }
   void SetUp() override {
     if (!why_.empty()) GTEST_SKIP() << why_;
+    // Not a skip: the cases that need the window manager would pass unseen.
+    if (!display_->ManagerFailure().empty()) FAIL() << display_->ManagerFailure();
   }
 
   // The display, no Wayland, SDL's own choice of video driver, and `more`.

@@ -100,11 +100,34 @@ bool TestDisplay::Start(bool windowManager, std::string& why) {
     return false;
   }
   if (windowManager && OnPath("evilwm")) {
+    // evilwm's own font, "variable", is Helvetica, which only the 75 and
+    // 100 dpi font packages bring; without it evilwm ends at once. "fixed"
+    // is built into every X server.
     const std::string dir = MakeTempDir("evilwm");
-    manager_ = StartIn(dir, {"evilwm"}, {"DISPLAY=" + name_});
-    Pause(0.5);
+    manager_ = StartIn(dir, {"evilwm", "--fn", "fixed"}, {"DISPLAY=" + name_});
+    if (!WaitForManager(15)) {
+      managerFailure_ = "evilwm did not take over the screen of " + name_;
+      Stop(manager_);
+    }
   }
   return true;
+}
+
+// A window manager is there once a client redirects the root's children.
+bool TestDisplay::WaitForManager(double seconds) {
+  const double end = Seconds() + seconds;
+  do {
+    XWindowAttributes root{};
+    if (XGetWindowAttributes(X(display_), DefaultRootWindow(X(display_)), &root) != 0 &&
+        (root.all_event_masks & SubstructureRedirectMask) != 0)
+      return true;
+    if (waitpid(manager_, nullptr, WNOHANG) == manager_) {
+      manager_ = -1;
+      return false;
+    }
+    Pause(0.05);
+  } while (Seconds() < end);
+  return false;
 }
 
 unsigned long TestDisplay::WaitForWindow(const std::string& title, double seconds) {

@@ -32,6 +32,9 @@ class TestDisplay {
   bool Start(bool windowManager, std::string& why);
   const std::string& Name() const { return name_; }  // ":N"
   bool HasWindowManager() const { return manager_ > 0; }
+  // Why an installed evilwm is not running; empty when it runs or is not
+  // installed.
+  const std::string& ManagerFailure() const { return managerFailure_; }
 
   // The program's window, by its title; 0 when none shows within `seconds`.
   unsigned long WaitForWindow(const std::string& title, double seconds);
@@ -56,8 +59,11 @@ class TestDisplay {
   bool Keys(const std::string& action, const std::string& keys);
 
  private:
+  bool WaitForManager(double seconds);
+
   pid_t server_ = -1;
   pid_t manager_ = -1;
+  std::string managerFailure_;
   std::string name_;
   void* display_ = nullptr;  // Display*
   unsigned long own_ = 0;
