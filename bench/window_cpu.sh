@@ -29,7 +29,7 @@ measure() {  # label command...
   Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
   local server=$!
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-  DISPLAY=":$display" evilwm >/dev/null 2>&1 &
+  DISPLAY=":$display" evilwm --fn fixed >/dev/null 2>&1 &
   local manager=$!
   sleep 0.5
   DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$@" >/dev/null 2>&1 </dev/null &

@@ -57,7 +57,7 @@ server=$!
 for _ in $(seq 50); do [ -s display ] && break; sleep 0.1; done
 DISPLAY=:$(cat display)
 export DISPLAY SDL_AUDIODRIVER=dummy
-evilwm >/dev/null 2>&1 &
+evilwm --fn fixed >/dev/null 2>&1 &
 manager=$!
 grab() {  # title, file: the window's own pixels once it shows that title
   local id
