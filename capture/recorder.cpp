@@ -177,6 +177,7 @@ bool StartRecorder(const ProgramInfo& info, const RecorderSettings& settings, st
   if (!outputs.shotDir.empty() && !CheckShotDirectory(outputs.shotDir, error)) return false;
   if (!outputs.tracePath.empty() && !OpenOutput("--trace", outputs.tracePath, traceFile, error))
     return false;
+  if (traceFile != nullptr && outputs.traceLineByLine) std::setvbuf(traceFile, nullptr, _IOLBF, BUFSIZ);
   if (!outputs.dumpPath.empty() && !OpenOutput("--dump", outputs.dumpPath, dumpFile, error))
     return false;
   return true;

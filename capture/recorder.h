@@ -11,6 +11,9 @@ struct RecorderSettings {
   std::string shotList;   // "12,40-45,all"; empty: no shots
   std::string shotDir;    // empty: the current directory
   std::string dumpPath;   // empty: no dump
+  // Each trace line written out as it is made, for a run in real time that
+  // someone (or a test) follows as it goes; a headless run writes in blocks.
+  bool traceLineByLine = false;
 };
 
 // Opens the trace and the dump and reads the shot list. On a failure

@@ -21,7 +21,8 @@
 namespace {
 
 RecorderSettings RecorderSettingsOf(const Options& options) {
-  return RecorderSettings{options.tracePath, options.shotList, options.shotDir, options.dumpPath};
+  return RecorderSettings{options.tracePath, options.shotList, options.shotDir, options.dumpPath,
+                          !options.headless};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -277,6 +278,149 @@ TEST(CommandLine, HelpAndVersionAreTheSameForBothPrograms) {
     EXPECT_EQ(version.out.find(std::string(program.name) + " "), 0u) << version.out;
     EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
   }
+}
+
+// A whole application typed through the X server, every key a real key
+// press: the window writes the same application file as the headless
+// harness given the same keys. Before each step the test waits until the
+// window shows the screen on which the harness, given the steps so far,
+// waits for a key, so that no key is typed while the form empties the
+// keyboard's buffer.
+struct Step {
+  bool text;          // typed text, else one key
+  std::string value;  // the text, or the key by its key-script name
+};
+
+std::vector<Step> ApplicationSteps() {
+  std::vector<Step> steps = {{false, "A"}};
+  // Every printable key of the main block, shifted and not, in the answers.
+  const char* answers[] = {"Quill",      "Mira Holt",  "03-04-79", "12 Lantern Row",
+                           "4471",       "Brackwater", "Nowhere",  "+99-21-5550199",
+                           "",           "quill@valdoriel.invalid", "P133, 16 MB",
+                           "`~!#$%^&*()_=[]{}\\|;:'\"",  ",<.>/?QWERTYUIOPASDFGHJKLZXCVBNM",
+                           "qwertyuiopasdfghjklzxcvbnm 1234567890"};
+  for (const char* answer : answers) {
+    if (*answer != '\0') steps.push_back({true, answer});
+    steps.push_back({false, "Enter"});
+  }
+  // A board, no role, the board's questions, then out of the form.
+  steps.insert(steps.end(), {{false, "Y"}, {false, "Enter"}});
+  for (const char* answer : {"The Lantern", "+99-21-5550100", "2", "40", "2 GB", "28k8", "HomeBrew BBS", ""}) {
+    if (*answer != '\0') steps.push_back({true, answer});
+    steps.push_back({false, "Enter"});
+  }
+  steps.push_back({false, "Escape"});
+  return steps;
+}
+
+// The first `count` steps as a key script, ten frames apart.
+std::string ScriptOf(const std::vector<Step>& steps, size_t count) {
+  std::string script;
+  long time = 70;  // after the intro
+  for (size_t i = 0; i < count; ++i) {
+    const Step& step = steps[i];
+    if (step.text) {
+      std::string quoted;
+      for (char c : step.value) quoted += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+      script += std::to_string(time) + " type \"" + quoted + "\"\n";
+      time += static_cast<long>(step.value.size()) + 10;
+    } else {
+      script += std::to_string(time) + " tap " + step.value + "\n";
+      time += 10;
+    }
+  }
+  return script;
+}
+
+// The screen's checksum in a trace line; empty in a line still being written.
+std::string ScreenOf(const TraceLine& line) {
+  const auto screen = line.find("screen");
+  return screen == line.end() ? "" : screen->second;
+}
+
+std::string XdotoolKey(const std::string& name) {
+  if (name == "Enter") return "Return";
+  if (name.size() == 1) return std::string(1, static_cast<char>(std::tolower(name[0])));
+  return name;
+}
+
+TEST_F(Windowed, FormTypedInTheWindowWritesWhatTheHarnessWrites) {
+  const std::vector<Step> steps = ApplicationSteps();
+  const std::string dir = MakeTempDir("window-form");
+  // The harness: the whole application, and for each step the screen on
+  // which the program then waits for the next key.
+  const std::string harness = dir + "/harness";
+  std::filesystem::create_directory(harness);
+  WriteFile(harness + "/all.keys", ScriptOf(steps, steps.size()));
+  const Finished whole =
+      RunWith(harness, {READER_BINARY, "--headless", "--mute", "--keys", "all.keys", "--max-frames", "20000"},
+              {}, kLimit);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::string expected = ReadFile(harness + "/QUILL.APL");
+  ASSERT_FALSE(expected.empty());
+  std::vector<std::string> waitScreens;  // after each step; empty once the form is over
+  bool endsItself = false;               // the last key also ends the reader
+  for (size_t count = 1; count <= steps.size(); ++count) {
+    const std::string prefix = harness + "/" + std::to_string(count);
+    std::filesystem::create_directory(prefix);
+    WriteFile(prefix + "/keys", ScriptOf(steps, count));
+    const Finished run = RunWith(prefix, {READER_BINARY, "--headless", "--mute", "--keys", "keys", "--trace", "t"},
+                                 {}, kLimit);
+    const std::vector<TraceLine> trace = ReadTrace(prefix + "/t");
+    // The run ends as the program waits for input (or, the last Escape
+    // still down when the form is left, with the reader's own end); the
+    // form is over once the whole application is in the file.
+    ASSERT_TRUE(run.status == 3 || (count == steps.size() && run.status == 0))
+        << "after " << count << " steps: " << run.err;
+    const bool formOver = ReadFile(prefix + "/QUILL.APL") == expected;
+    endsItself = run.status == 0;
+    waitScreens.push_back(!formOver && !trace.empty() ? ScreenOf(trace.back()) : "");
+  }
+
+  const std::string window = dir + "/window";
+  std::filesystem::create_directory(window);
+  const pid_t pid = StartIn(window, {READER_BINARY, "--trace", "frames.trace", "--no-hold", "--mute"}, Environment());
+  const unsigned long id = display_->WaitForWindow(kReaderTitle, kLimit);
+  ASSERT_NE(id, 0u);
+  ASSERT_GE(WaitForFrames(window + "/frames.trace", 80, kLimit).size(), 80u);  // the intro is over
+  display_->Focus(id);
+  // xdotool types the text as it stands, spaces included.
+  auto type = [&](const std::string& text) {
+    return RunWith(MakeTempDir("xdotool"), {"xdotool", "type", "--delay", "60", text},
+                   {"DISPLAY=" + display_->Name()}, kLimit)
+               .status == 0;
+  };
+  size_t seen = 0;  // trace lines already matched
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE("step " + std::to_string(i) + ": " + step.value);
+    ASSERT_TRUE(step.text ? type(step.value) : display_->Keys("key", XdotoolKey(step.value)));
+    const std::string& screen = waitScreens[i];
+    if (screen.empty()) {
+      // The form is over: the file is written and closed.
+      ASSERT_TRUE(WaitUntil([&] { return ReadFile(window + "/QUILL.APL") == expected; }, kLimit));
+      continue;
+    }
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<TraceLine> trace = ReadTrace(window + "/frames.trace");
+          for (size_t at = seen; at < trace.size(); ++at) {
+            if (ScreenOf(trace[at]) == screen) {
+              seen = at + 1;
+              return true;
+            }
+          }
+          return false;
+        },
+        kLimit))
+        << "the window never showed the screen " << screen << " on which the harness waits";
+  }
+  if (!endsItself) {
+    ASSERT_TRUE(display_->Keys("key", "Escape"));
+  }
+  const Finished run = WaitFor(pid, window, kLimit);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(window + "/QUILL.APL"), expected);
 }
 
 }  // namespace
