@@ -17,6 +17,9 @@ using TraceStateWriter = int (*)(char* out, int capacity);
 
 struct ProgramInfo {
   const char* name = "";                      // "reader": shots are named reader-000012.png
+  // The command it is installed as ("valdoriel-reader"): started under
+  // that name, it says that name in its messages, --help and --version.
+  const char* installedName = nullptr;
   const ProgramFlag* flags = nullptr;         // program-specific flags, ended by {nullptr}
   bool acceptsPositional = false;             // plain words on the command line are allowed
   // Runs after the command line is read and before any host exists.
@@ -33,6 +36,11 @@ struct ProgramInfo {
   const char* usage = nullptr;                // the usage line's words after the options
   const char* helpNote = nullptr;             // lines printed after the options in --help
 };
+
+// The name the program's messages start with: its own name, or its
+// installed command's when it was started as that (set by the harness).
+void SetCommandName(const char* name);
+const char* CommandName();
 
 // Thrown by EndProgram; the harness catches it where the program was
 // started.

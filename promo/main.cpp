@@ -9,6 +9,7 @@ const ProgramFlag kNoFlags[] = {{nullptr, nullptr, nullptr}};
 
 const ProgramInfo kPromo{
     .name = "promo",
+    .installedName = "valdoriel-promo",
     .flags = kNoFlags,
     .acceptsPositional = true,
     .beforeHost = CheckBannerRequest,

@@ -20,6 +20,7 @@ int BeforeHost(int, char**) {
 
 const ProgramInfo kReader{
     .name = "reader",
+    .installedName = "valdoriel-reader",
     .flags = kFlags,
     .beforeHost = BeforeHost,
     .run = RunReader,
