@@ -17,9 +17,6 @@ using TraceStateWriter = int (*)(char* out, int capacity);
 
 struct ProgramInfo {
   const char* name = "";                      // "reader": shots are named reader-000012.png
-  // The command it is installed as ("valdoriel-reader"): started under
-  // that name, it says that name in its messages, --help and --version.
-  const char* installedName = nullptr;
   const ProgramFlag* flags = nullptr;         // program-specific flags, ended by {nullptr}
   bool acceptsPositional = false;             // plain words on the command line are allowed
   // Runs after the command line is read and before any host exists.
@@ -35,6 +32,9 @@ struct ProgramInfo {
   const char* title = nullptr;                // the window's title
   const char* usage = nullptr;                // the usage line's words after the options
   const char* helpNote = nullptr;             // lines printed after the options in --help
+  // The command it is installed as ("valdoriel-reader"): started under
+  // that name, it says that name in its messages, --help and --version.
+  const char* installedName = nullptr;
 };
 
 // The name the program's messages start with: its own name, or its

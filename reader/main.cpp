@@ -20,13 +20,13 @@ int BeforeHost(int, char**) {
 
 const ProgramInfo kReader{
     .name = "reader",
-    .installedName = "valdoriel-reader",
     .flags = kFlags,
     .beforeHost = BeforeHost,
     .run = RunReader,
     .traceState = WriteReaderTrace,
     .takeWorkAreas = TakeReaderWorkAreas,
     .title = "Valdoriel info reader",
+    .installedName = "valdoriel-reader",
 };
 
 }  // namespace
