@@ -100,8 +100,9 @@ for program in reader promo; do
   done
   diff -r "$work/built/$program" "$work/installed/$program" >/dev/null ||
     fail "the installed $program's outputs differ from the build tree's"
-  [ -s "$work/installed/$program/trace.txt" ] && [ -s "$work/installed/$program/$program-000300.png" ] ||
-    fail "the installed $program left no trace or shot"
+  for output in trace.txt "$program-000300.png"; do
+    [ -s "$work/installed/$program/$output" ] || fail "the installed $program left no $output"
+  done
 done
 
 # A short video through the installed module.

@@ -50,7 +50,7 @@ done
 # Every library a packaged program or the module needs, by its package:
 # the dependencies came from the libraries.
 depends=$(field Depends)
-depended=$(tr ',|' '\n\n' <<< "$depends" | awk '{print $1}')
+depended=$(tr ',|' '\n' <<< "$depends" | awk '{print $1}')
 for elf in "$scratch"/root/usr/games/* "$scratch"/root/usr/lib/"$multiarch"/valdoriel/*.so; do
   for library in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ && !found {print $NF; found = 1}')
