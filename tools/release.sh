@@ -28,7 +28,7 @@ cp "$deb" dist/
 web_dir=valdoriel-web-$version
 stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 tar --create --directory build-web --transform "s|^|$web_dir/|" --sort=name \
-  --mtime="@$stamp" --owner=0 --group=0 --numeric-owner "${page_files[@]}" |
+  --mtime="@$stamp" --owner=0 --group=0 --numeric-owner --mode=a=r,u+w "${page_files[@]}" |
   gzip -9n > "dist/$web_dir.tar.gz"
 (cd dist && sha256sum -- *.deb *.tar.gz > SHA256SUMS)
 echo "dist/ holds the release $version:" >&2
