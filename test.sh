@@ -21,6 +21,13 @@ echo "== The rest: the windows under Xvfb, the videos, the soak and long runs, t
 cmake --build build -j"$jobs"
 ctest --test-dir build -LE fast --output-on-failure -j"$jobs"
 
+echo "== The installation and the Debian package"
+# The build above installed into a temporary prefix and run from elsewhere;
+# then the package, from a build tree of its own for /usr.
+tests/install_test.sh build
+deb=$(JOBS=$jobs tools/package-deb.sh build-deb)
+tests/package_test.sh "$deb" build-deb
+
 # The real-time tests (label realtime: the window under Xvfb, the host's
 # faults, the long runs) ran above and add nothing under the sanitizers.
 # The fuzzers of the key-script reader and the command line run for

@@ -15,6 +15,7 @@
 #include "machine/cp437.h"
 #include "machine/machine_state.h"
 #include "machine/message_text.h"
+#include "machine/program.h"
 #include "capture/output_failure.h"
 #include "picture/png_writer.h"
 #include "picture/text_render.h"
@@ -169,7 +170,7 @@ bool CheckShotDirectory(const std::string& dir, std::string& error) {
 bool StartRecorder(const ProgramInfo& info, const RecorderSettings& settings, std::string& error) {
   program = &info;
   outputs = settings;
-  SetOutputReportName(info.name);
+  SetOutputReportName(CommandName());
   ResetOutputFailures();
   shotAll = false;
   shotRanges.clear();

@@ -58,18 +58,32 @@ Capture Video;
 Shown LastShown;
 char ErrorLine[kErrorSize];
 
+// The module's full name beside this program: the same relative path leads
+// to it from the build tree's programs and from the installed ones, so a
+// moved installation still finds its own module. Empty without /proc.
+std::string EncoderBesideProgram() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "";
+  std::string path(self, static_cast<size_t>(length));
+  path.resize(path.rfind('/') + 1);
+  return path + VIDEO_ENCODER_FROM_PROGRAM + "/" + kVideoEncoderModule;
+}
+
 // The encoder module, loaded on first use and kept.
 const VideoEncoder* LoadEncoder(std::string& error) {
   static const VideoEncoder* encoder = nullptr;
   if (encoder != nullptr) return encoder;
   // By its full name: a run path would not reach a dlopen that a sanitizer
   // intercepts.
-  void* module = dlopen(VIDEO_ENCODER_PATH, RTLD_NOW | RTLD_LOCAL);
+  const std::string beside = EncoderBesideProgram();
+  void* module = beside.empty() ? nullptr : dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
-    const std::string built = dlerror();
+    const char* reason = beside.empty() ? nullptr : dlerror();
+    const std::string besideError = reason != nullptr ? reason : "this program's folder is unknown";
     module = dlopen(kVideoEncoderModule, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      error = "option --video-out: cannot load the video encoder: " + built;
+      error = "option --video-out: cannot load the video encoder: " + besideError;
       return nullptr;
     }
   }

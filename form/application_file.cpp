@@ -65,7 +65,7 @@ void CloseAtProgramEnd() {
   NameAsText(name);
   const char* action = step == FileStep::kCreate ? "create" : step == FileStep::kWrite ? "write" : "close";
   const char* reason = shortWrite ? "disk full, short write" : std::strerror(error);
-  ReportFileError("reader: cannot %s %s: %s (error %d)", action, name, reason, code);
+  ReportFileError("%s: cannot %s %s: %s (error %d)", CommandName(), action, name, reason, code);
   EndProgram(code);
 }
 
@@ -98,7 +98,7 @@ const char* NotAFile(mode_t mode) {
   StopMusic();
   char name[16];
   NameAsText(name);
-  ReportFileError("reader: cannot create %s: the name is %s (error 5)", name, what);
+  ReportFileError("%s: cannot create %s: the name is %s (error 5)", CommandName(), name, what);
   EndProgram(kDosAccessDenied);
 }
 

@@ -10,6 +10,7 @@
 #include "harness/key_script.h"
 #include "harness/options.h"
 #include "machine/exit_status.h"
+#include "machine/program.h"
 #include "machine/virtual_clock.h"
 
 namespace {
@@ -103,7 +104,7 @@ class HeadlessHost final : public Host {
     settings.fps = HostOptions.videoFps;
     settings.squareAspect = HostOptions.squareAspect;
     settings.withAudio = !HostOptions.mute;
-    settings.programName = info_.name;
+    settings.programName = CommandName();
     return StartVideoCapture(settings, error);
   }
 
@@ -115,7 +116,7 @@ class HeadlessHost final : public Host {
     std::fprintf(stderr,
                  "%s: no key for %llu s of virtual time after the key script was used up (frame %ld); "
                  "the program waits for input that cannot come\n",
-                 info_.name, static_cast<unsigned long long>(kIdleLimitSeconds), frames_);
+                 CommandName(), static_cast<unsigned long long>(kIdleLimitSeconds), frames_);
     EndProgram(kExitWaitsForInput);
   }
 
@@ -124,7 +125,7 @@ class HeadlessHost final : public Host {
   void JumpToNextEvent() {
     if (script_.Exhausted()) {
       std::fprintf(stderr, "%s: the key script is used up at frame %ld while the program waits for a key\n",
-                   info_.name, frames_);
+                   CommandName(), frames_);
       EndProgram(kExitWaitsForInput);
     }
     if (script_.NextTime() > clock_) Advance(script_.NextTime());

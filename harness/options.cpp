@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "machine/message_text.h"
+#include "machine/program.h"
 #include "capture/video_container.h"
 
 Options HostOptions;
@@ -246,7 +247,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& optio
 }
 
 void PrintUsage(const ProgramInfo& info) {
-  std::printf("Usage: %s [options]%s%s\n\n%s.\n\nOptions:\n", info.name, info.usage ? " " : "",
+  std::printf("Usage: %s [options]%s%s\n\n%s.\n\nOptions:\n", CommandName(), info.usage ? " " : "",
               info.usage ? info.usage : "", info.title ? info.title : info.name);
   for (const ProgramFlag* flag = info.flags; flag != nullptr && flag->name != nullptr; ++flag)
     std::printf("  %-24s %s\n", flag->name, flag->help);
@@ -264,5 +265,6 @@ void PrintUsage(const ProgramInfo& info) {
 }
 
 void PrintVersion(const ProgramInfo& info) {
-  std::printf("%s (%s) %s\n", info.name, info.title ? info.title : info.name, VALDORIEL_VERSION);
+  std::printf("%s (%s) %s\n", CommandName(), info.title ? info.title : info.name,
+              VALDORIEL_VERSION);
 }

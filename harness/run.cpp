@@ -1,6 +1,7 @@
 #include "harness/run.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@
 
 namespace {
 
+// The installed command says its installed name; under any other name
+// (the build tree's, a test's, the browser's) the program says its own,
+// so that those runs' output stays the same.
+const char* CalledAs(int argc, char** argv, const ProgramInfo& info) {
+  if (argc < 1 || argv[0] == nullptr || info.installedName == nullptr) return info.name;
+  const char* slash = std::strrchr(argv[0], '/');
+  const char* base = slash != nullptr ? slash + 1 : argv[0];
+  return std::strcmp(base, info.installedName) == 0 ? info.installedName : info.name;
+}
+
 RecorderSettings RecorderSettingsOf(const Options& options) {
   return RecorderSettings{options.tracePath, options.shotList, options.shotDir, options.dumpPath,
                           !options.headless};
@@ -29,9 +40,10 @@ RecorderSettings RecorderSettingsOf(const Options& options) {
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   HostOptions = Options{};
+  SetCommandName(CalledAs(argc, argv, info));
   std::string error;
   if (!ParseOptions(argc, argv, info, HostOptions, error)) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", CommandName(), error.c_str());
     return kExitUsage;
   }
   if (HostOptions.help) {
@@ -54,7 +66,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   std::vector<ScriptEvent> events;
   if ((!HostOptions.keysPath.empty() && !LoadKeyScript(HostOptions.keysPath, events, error)) ||
       !StartRecorder(info, RecorderSettingsOf(HostOptions), error)) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", CommandName(), error.c_str());
     return kExitUsage;
   }
   const int workAreaStatus = info.takeWorkAreas != nullptr ? info.takeWorkAreas() : -1;
@@ -66,7 +78,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
                                    ? CreateHeadlessHost(info, std::move(events), error)
                                    : CreateDisplayHost(info, std::move(events), error);
   if (host == nullptr) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", CommandName(), error.c_str());
     // the headless host fails only on its WAV or video file
     return HostOptions.headless ? kExitUsage : kExitNoDisplay;
   }

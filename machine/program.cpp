@@ -8,10 +8,15 @@ namespace {
 
 volatile std::sig_atomic_t interruptRequested = 0;
 void (*endHooks[4])() = {};
+const char* commandName = "program";
 
 void OnInterrupt(int) { interruptRequested = 1; }
 
 }  // namespace
+
+void SetCommandName(const char* name) { commandName = name; }
+
+const char* CommandName() { return commandName; }
 
 void EndProgram(int status) { throw ProgramEnd{status}; }
 

@@ -32,7 +32,15 @@ struct ProgramInfo {
   const char* title = nullptr;                // the window's title
   const char* usage = nullptr;                // the usage line's words after the options
   const char* helpNote = nullptr;             // lines printed after the options in --help
+  // The command it is installed as ("valdoriel-reader"): started under
+  // that name, it says that name in its messages, --help and --version.
+  const char* installedName = nullptr;
 };
+
+// The name the program's messages start with: its own name, or its
+// installed command's when it was started as that (set by the harness).
+void SetCommandName(const char* name);
+const char* CommandName();
 
 // Thrown by EndProgram; the harness catches it where the program was
 // started.

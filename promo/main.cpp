@@ -18,6 +18,7 @@ const ProgramInfo kPromo{
     .title = "NoRtHeRn StAtIoN promo",
     .usage = "[/#]",
     .helpNote = "\nA last word \"/#\" first prints the music player's banner line, then runs as usual.\n",
+    .installedName = "valdoriel-promo",
 };
 
 }  // namespace

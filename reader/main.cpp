@@ -26,6 +26,7 @@ const ProgramInfo kReader{
     .traceState = WriteReaderTrace,
     .takeWorkAreas = TakeReaderWorkAreas,
     .title = "Valdoriel info reader",
+    .installedName = "valdoriel-reader",
 };
 
 }  // namespace

@@ -27,5 +27,5 @@ for program in reader promo; do
   cp "$cache/cmake/$program/$program-cli.js" "$cache/cmake/$program.js" "$cache/cmake/$program.wasm" \
      "$out/"
 done
-cp web/page/index.html web/page/valdoriel.js web/page/style.css "$out/"
+cp "$cache/cmake/index.html" web/page/valdoriel.js web/page/style.css "$out/"
 echo "The browser edition is in $out/: serve it with python3 -m http.server -d $out" >&2

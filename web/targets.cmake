@@ -1,3 +1,6 @@
+# The page, its footer naming the project's version (as --version does).
+configure_file(${PROJECT_SOURCE_DIR}/web/page/index.html ${PROJECT_BINARY_DIR}/index.html @ONLY)
+
 # The browser edition's programs, made from the native ones' sources and
 # libraries:
 #   <program>-cli.js          the headless harness under Node.js

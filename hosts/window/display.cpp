@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "machine/machine_state.h"
+#include "machine/program.h"
 #include "picture/png_writer.h"
 #include "picture/text_render.h"
 #include "hosts/window/window_icon_data.h"
@@ -194,9 +195,9 @@ void WindowDisplay::SaveScreenshot() {
   ComposeScreenshot(text ? ScreenshotText : ScreenMemory, text, Machine.palette,
                     settings_.squareAspect, ScreenshotPixels, &width, &height);
   if (WriteRgbPng(name, ScreenshotPixels, width, height))
-    std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.name, name);
+    std::fprintf(stderr, "%s: screenshot saved as %s\n", CommandName(), name);
   else
-    std::fprintf(stderr, "%s: cannot write the screenshot %s\n", settings_.name, name);
+    std::fprintf(stderr, "%s: cannot write the screenshot %s\n", CommandName(), name);
 }
 
 void WindowDisplay::SetTitle(const char* title) {

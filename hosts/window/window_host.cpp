@@ -23,6 +23,7 @@
 #include "hosts/window/input.h"
 #include "machine/exit_status.h"
 #include "machine/machine_state.h"
+#include "machine/program.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ class WindowHost final : public Host, private HoldLoop {
       input_.holding = true;
       SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);  // keys of the program's last moments
       Show();
-      status = HoldFinalPage(info_.name, display_, *this, status);
+      status = HoldFinalPage(CommandName(), display_, *this, status);
       input_.holding = false;
     }
     SDL_StopTextInput();
