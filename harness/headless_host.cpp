@@ -28,9 +28,7 @@ constexpr uint64_t kIdleLimitTicks = kIdleLimitSeconds * 1000 * kTicksPerMillise
 
 class HeadlessHost final : public Host {
  public:
-  HeadlessHost(const ProgramInfo& info, std::vector<ScriptEvent> script) : info_(info) {
-    script_.Load(std::move(script));
-  }
+  explicit HeadlessHost(std::vector<ScriptEvent> script) { script_.Load(std::move(script)); }
 
   bool Start(std::string& error) {
     if (!HostOptions.videoOutPath.empty() && !StartVideo(error)) return false;
@@ -132,7 +130,6 @@ class HeadlessHost final : public Host {
     script_.ApplyUntil(clock_);
   }
 
-  const ProgramInfo& info_;
   ScriptPlayer script_;
   uint64_t clock_ = 0;
   long frames_ = 0;
@@ -141,9 +138,9 @@ class HeadlessHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateHeadlessHost(const ProgramInfo& info, std::vector<ScriptEvent> script,
+std::unique_ptr<Host> CreateHeadlessHost(const ProgramInfo&, std::vector<ScriptEvent> script,
                                          std::string& error) {
-  auto host = std::make_unique<HeadlessHost>(info, std::move(script));
+  auto host = std::make_unique<HeadlessHost>(std::move(script));
   if (!host->Start(error)) return nullptr;
   return host;
 }
