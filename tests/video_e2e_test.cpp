@@ -489,18 +489,20 @@ TEST(VideoCapture, BadRequestsEndBeforeAnythingRuns) {
   }
 }
 
-TEST(VideoCapture, MatroskaStreamsIntoANamedPipeThatIsRead) {
-  std::string dir = MakeTempDir("video-pipe");
-  RunResult run = Tool(dir, std::string("mkfifo pipe.mkv && { cat pipe.mkv > got.mkv & } && ") +
-                                PROMO_EXECUTABLE +
-                                " --headless --max-frames 35 --video-size 320x200 --video-out pipe.mkv; "
-                                "status=$?; wait; exit $status");
-  EXPECT_EQ(run.status, 0) << run.err;
-  // The last line names no size: a pipe has none.
-  EXPECT_NE(run.err.find("promo: wrote pipe.mkv: 35 frames at 70 fps, 0.500 s, 320x200\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_EQ(DecodeFrames(dir, "got.mkv").size(), 35u * 320 * 200 * 4);
+TEST(VideoCapture, ExactCopiesStreamIntoANamedPipeThatIsRead) {
+  for (const std::string extension : {"mkv", "webm"}) {
+    std::string dir = MakeTempDir("video-pipe");
+    const std::string pipe = "pipe." + extension;
+    RunResult run = Tool(dir, "mkfifo " + pipe + " && { cat " + pipe + " > got." + extension + " & } && " +
+                                  PROMO_EXECUTABLE + " --headless --max-frames 35 --video-out " + pipe +
+                                  "; status=$?; wait; exit $status");
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The last line names no size: a pipe has none.
+    EXPECT_NE(run.err.find("promo: wrote " + pipe + ": 35 frames at 70 fps, 0.500 s, 320x200\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(DecodeFrames(dir, "got." + extension).size(), 35u * 320 * 200 * 4) << extension;
+  }
 }
 
 TEST(VideoCapture, WriteErrorEndsTheRunAndLeavesAPlayableMatroska) {
