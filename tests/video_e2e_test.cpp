@@ -22,8 +22,8 @@
 namespace {
 
 constexpr int kMusicRate = 49716;
-// H.264 at crf 18 in 4:2:0 against the exact picture: 34 to 36 dB at
-// 1600x1200, where 320x200 gave 21 to 25 dB.
+// H.264 at crf 18 in 4:2:0 against the exact picture: these frames of the
+// promo are 34 to 36 dB at 1600x1200, where 320x200 gave about 27 dB.
 constexpr double kMp4MinPsnr = 32;
 
 RunResult Tool(const std::string& dir, const std::string& command) {
