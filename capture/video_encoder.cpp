@@ -214,8 +214,13 @@ void OpenVideoEncoder() {
   }
   if (E.format->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   const int result = avcodec_open2(v, codec, &options);
+  // What the encoder leaves in the dictionary it did not take: a setting
+  // this FFmpeg's encoder lacks would otherwise pass unnoticed.
+  const AVDictionaryEntry* untaken = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+  const std::string untakenName = untaken != nullptr ? untaken->key : "";
   av_dict_free(&options);
   if (result < 0) Fail("cannot open the video encoder: " + ErrorText(result));
+  if (!untakenName.empty()) Fail(std::string(VideoCodecName()) + " has no option " + untakenName);
   E.videoStream = avformat_new_stream(E.format, nullptr);
   avcodec_parameters_from_context(E.videoStream->codecpar, v);
   E.videoStream->time_base = v->time_base;
