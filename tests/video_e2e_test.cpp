@@ -48,10 +48,13 @@ std::string Value(const std::string& probe, const std::string& key) {
   return probe.substr(at, probe.find('\n', at) - at);
 }
 
-// Every frame of the video's first video stream as B, G, R, 0 bytes.
-std::vector<uint8_t> DecodeFrames(const std::string& dir, const std::string& file) {
-  RunResult r = Tool(dir, "ffmpeg -v error -i " + file +
-                              " -map 0:v:0 -vsync passthrough -f rawvideo -pix_fmt bgr0 -y frames.raw");
+// Every frame of the video's first video stream as B, G, R, 0 bytes, or
+// only those an FFmpeg `select` expression picks.
+std::vector<uint8_t> DecodeFrames(const std::string& dir, const std::string& file,
+                                  const std::string& select = "") {
+  const std::string filter = select.empty() ? "" : " -vf \"select='" + select + "'\"";
+  RunResult r = Tool(dir, "ffmpeg -v error -i " + file + " -map 0:v:0" + filter +
+                              " -vsync passthrough -f rawvideo -pix_fmt bgr0 -y frames.raw");
   EXPECT_EQ(r.status, 0) << r.err;
   std::string raw = ReadFile(dir + "/frames.raw");
   return std::vector<uint8_t>(raw.begin(), raw.end());
@@ -326,12 +329,12 @@ TEST(VideoCapture, Mp4IsTheUploadCopyInCrispBlocks) {
   RunResult decode = Tool(dir, "ffmpeg -v error -xerror -i run.mp4 -f null -");
   EXPECT_EQ(decode.status, 0) << decode.err;
   EXPECT_EQ(decode.err, "");
-  std::vector<uint8_t> frames = DecodeFrames(dir, "run.mp4");
-  ASSERT_EQ(frames.size(), 140u * 1600 * 1200 * 4);
-  for (long n : {1L, 70L, 140L})
-    EXPECT_GT(PsnrAgainstShot(frames, static_cast<size_t>(n - 1), dir + "/" + ShotName("promo", n), 1600, 1200),
-              kMp4MinPsnr)
-        << "frame " << n;
+  const long shown[] = {1, 70, 140};
+  std::vector<uint8_t> frames = DecodeFrames(dir, "run.mp4", "eq(n,0)+eq(n,69)+eq(n,139)");
+  ASSERT_EQ(frames.size(), 3u * 1600 * 1200 * 4);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_GT(PsnrAgainstShot(frames, i, dir + "/" + ShotName("promo", shown[i]), 1600, 1200), kMp4MinPsnr)
+        << "frame " << shown[i];
 
   // Without a sound card there is no audio track.
   RunResult muted = RunIn(dir, PROMO_EXECUTABLE,
