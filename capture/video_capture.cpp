@@ -186,7 +186,8 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
   Video.settings = settings;
   const VideoContainer container = VideoContainerOf(settings.path);
   if (container == VideoContainer::kUnknown) {
-    error = "option --video-out: unknown extension of \"" + settings.path + "\" (use .mp4 or .mkv)";
+    error = "option --video-out: unknown extension of \"" + settings.path + "\" (use " +
+            kVideoExtensions + ")";
     return false;
   }
   Video.encoder = LoadEncoder(error);
@@ -194,7 +195,9 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
   Video.layout = LayOutVideo(settings.width, settings.height, settings.squareAspect);
   VideoEncoderSettings encoder{};
   encoder.path = settings.path.c_str();
-  encoder.container = container == VideoContainer::kMp4 ? kVideoEncoderMp4 : kVideoEncoderMkv;
+  encoder.container = container == VideoContainer::kMp4    ? kVideoEncoderMp4
+                      : container == VideoContainer::kWebm ? kVideoEncoderWebm
+                                                           : kVideoEncoderMkv;
   encoder.width = settings.width;
   encoder.height = settings.height;
   encoder.fps = settings.fps;
@@ -211,7 +214,7 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
     if (container == VideoContainer::kMp4) {
       // Its index goes before the frames, written when they are done.
       error = "option --video-out: " + settings.path +
-              " is a named pipe, and an .mp4 file must be seekable (.mkv can stream)";
+              " is a named pipe, and an .mp4 file must be seekable (.mkv and .webm can stream)";
       return false;
     }
     pipe = open(settings.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

@@ -1,6 +1,7 @@
 // The headless host's video: every moment of the run in virtual time,
-// encoded as it happens into an .mp4 (H.264 + AAC) or .mkv (FFV1 + FLAC)
-// file, with the music's samples as the WAV capture renders them.
+// encoded as it happens into an .mkv (FFV1 + FLAC), .webm (VP9 lossless +
+// Opus) or .mp4 (H.264 + AAC) file, with the music's samples as the WAV
+// capture renders them.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 
 struct VideoSettings {
   std::string path;
-  int width = 1440;
-  int height = 1080;
+  int width = 320;
+  int height = 200;
   int fps = 70;
   bool squareAspect = false;
   bool withAudio = true;

@@ -1,6 +1,7 @@
-// The video encoder module on FFmpeg's libraries: H.264 (libx264) + AAC in
-// MP4, or FFV1 + FLAC in Matroska. Frames are encoded as they come, so
-// nothing but the encoders' own windows is held.
+// The video encoder module on FFmpeg's libraries: FFV1 + FLAC in Matroska
+// (the exact archive), VP9 lossless in RGB + Opus in WebM (exact, and plays
+// in browsers), or H.264 (libx264) + AAC in MP4 (the upload copy). Frames are
+// encoded as they come, so nothing but the encoders' own windows is held.
 #include "capture/video_encoder.h"
 
 extern "C" {
@@ -20,9 +21,28 @@ extern "C" {
 
 namespace {
 
-// AAC takes only the usual rates; FLAC keeps the capture's own.
-constexpr int kAacRate = 48000;
+// AAC and Opus take only the usual rates; FLAC keeps the capture's own.
+constexpr int kLossyRate = 48000;
 constexpr int kAacBitRate = 192000;
+constexpr int kOpusBitRate = 160000;
+// Chosen by measurement on the programs' own frames (bench/video_capture.sh,
+// the README's table). FFV1 at 320x200: the range coder's files are a third
+// smaller than Golomb-Rice's, still over 4x real time; the small context
+// model is smaller and faster than the large one on these pictures.
+constexpr const char* kFfv1Coder = "1";
+constexpr const char* kFfv1Context = "0";
+constexpr int kFfv1Slices = 4;
+constexpr int kFfv1Threads = 2;
+// VP9 lossless at 320x200: the fastest real-time speed (slower settings
+// gain a tenth in size at a third of the speed); no look-ahead, which only
+// costs memory here; a key frame every two seconds.
+constexpr const char* kVp9Deadline = "realtime";
+constexpr const char* kVp9Speed = "8";
+constexpr int kVp9KeySeconds = 2;
+// x264 at 1600x1200: superfast's files are a third smaller at the same
+// PSNR, but it runs at under half of ultrafast's speed, below 0.7x real
+// time for the promo on a shared two-core machine.
+constexpr const char* kX264Preset = "ultrafast";
 // Room for one resampled block of the capture (up to 1024 frames) and the
 // resampler's delay.
 constexpr int kStagingSamples = 4096;
@@ -30,15 +50,15 @@ constexpr int kStagingSamples = 4096;
 struct Encoder {
   VideoEncoderSettings settings{};
   std::string path;
-  bool mp4 = false;
+  int container = 0;  // VideoEncoderContainer
   AVFormatContext* format = nullptr;
   AVCodecContext* video = nullptr;
   AVCodecContext* audio = nullptr;
   AVStream* videoStream = nullptr;
   AVStream* audioStream = nullptr;
   AVFrame* picture = nullptr;    // 0RGB, drawn by the caller
-  AVFrame* converted = nullptr;  // YUV for H.264
-  SwsContext* converter = nullptr;
+  AVFrame* converted = nullptr;  // YUV for H.264, planar RGB for VP9
+  SwsContext* converter = nullptr;  // to YUV
   AVFrame* sound = nullptr;      // one encoder frame of audio, filled in turn
   SwrContext* resampler = nullptr;
   uint8_t* staging[2] = {};
@@ -142,37 +162,65 @@ void FeedSound(uint8_t* const* data, int count) {
   }
 }
 
+const char* VideoCodecName() {
+  switch (E.container) {
+    case kVideoEncoderMp4: return "libx264";
+    case kVideoEncoderWebm: return "libvpx-vp9";
+    default: return "ffv1";
+  }
+}
+
 void OpenVideoEncoder() {
-  const AVCodec* codec =
-      E.mp4 ? avcodec_find_encoder_by_name("libx264") : avcodec_find_encoder(AV_CODEC_ID_FFV1);
-  if (codec == nullptr) Fail(E.mp4 ? "FFmpeg has no libx264 encoder" : "FFmpeg has no FFV1 encoder");
+  const AVCodec* codec = avcodec_find_encoder_by_name(VideoCodecName());
+  if (codec == nullptr) Fail(std::string("FFmpeg has no ") + VideoCodecName() + " encoder");
   AVCodecContext* v = E.video = avcodec_alloc_context3(codec);
   v->width = E.settings.width;
   v->height = E.settings.height;
   v->time_base = AVRational{1, E.settings.fps};
   v->framerate = AVRational{E.settings.fps, 1};
   v->sample_aspect_ratio = AVRational{E.settings.sampleAspect[0], E.settings.sampleAspect[1]};
-  if (E.mp4) {
+  AVDictionary* options = nullptr;
+  if (E.container == kVideoEncoderMp4) {
     v->pix_fmt = AV_PIX_FMT_YUV420P;
     v->colorspace = AVCOL_SPC_BT709;
     v->color_primaries = AVCOL_PRI_BT709;
     v->color_trc = AVCOL_TRC_BT709;
     v->color_range = AVCOL_RANGE_MPEG;
-    av_opt_set(v->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(v->priv_data, "crf", "18", 0);
+    av_dict_set(&options, "preset", kX264Preset, 0);
+    av_dict_set(&options, "crf", "18", 0);
+  } else if (E.container == kVideoEncoderWebm) {
+    // Lossless VP9 on planar RGB (profile 1): no colour conversion to lose
+    // anything, and browsers decode it.
+    v->pix_fmt = AV_PIX_FMT_GBRP;
+    v->colorspace = AVCOL_SPC_RGB;
+    v->gop_size = kVp9KeySeconds * E.settings.fps;
+    v->thread_count = 2;
+    av_dict_set(&options, "lossless", "1", 0);
+    av_dict_set(&options, "deadline", kVp9Deadline, 0);
+    av_dict_set(&options, "cpu-used", kVp9Speed, 0);
+    av_dict_set(&options, "row-mt", "1", 0);
+    av_dict_set(&options, "lag-in-frames", "0", 0);
   } else {
     // Lossless RGB; every frame a key frame, so that a cut file plays to
     // its last whole frame and a repeated frame is a repeated packet.
     v->pix_fmt = AV_PIX_FMT_0RGB32;
     v->gop_size = 1;
     v->level = 3;
-    v->slices = 4;
-    v->thread_count = 2;
+    v->slices = kFfv1Slices;
+    v->thread_count = kFfv1Threads;
     v->thread_type = FF_THREAD_SLICE;
+    av_dict_set(&options, "coder", kFfv1Coder, 0);
+    av_dict_set(&options, "context", kFfv1Context, 0);
   }
   if (E.format->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  const int result = avcodec_open2(v, codec, nullptr);
+  const int result = avcodec_open2(v, codec, &options);
+  // What the encoder leaves in the dictionary it did not take: a setting
+  // this FFmpeg's encoder lacks would otherwise pass unnoticed.
+  const AVDictionaryEntry* untaken = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+  const std::string untakenName = untaken != nullptr ? untaken->key : "";
+  av_dict_free(&options);
   if (result < 0) Fail("cannot open the video encoder: " + ErrorText(result));
+  if (!untakenName.empty()) Fail(std::string(VideoCodecName()) + " has no option " + untakenName);
   E.videoStream = avformat_new_stream(E.format, nullptr);
   avcodec_parameters_from_context(E.videoStream->codecpar, v);
   E.videoStream->time_base = v->time_base;
@@ -182,18 +230,24 @@ void OpenVideoEncoder() {
 }
 
 void OpenAudioEncoder() {
-  const AVCodec* codec = avcodec_find_encoder(E.mp4 ? AV_CODEC_ID_AAC : AV_CODEC_ID_FLAC);
-  if (codec == nullptr) Fail(E.mp4 ? "FFmpeg has no AAC encoder" : "FFmpeg has no FLAC encoder");
+  const char* name = E.container == kVideoEncoderMp4    ? "aac"
+                     : E.container == kVideoEncoderWebm ? "libopus"
+                                                        : "flac";
+  const AVCodec* codec = avcodec_find_encoder_by_name(name);
+  if (codec == nullptr) Fail(std::string("FFmpeg has no ") + name + " encoder");
   AVCodecContext* a = E.audio = avcodec_alloc_context3(codec);
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
   av_channel_layout_copy(&a->ch_layout, &stereo);
-  a->sample_rate = E.mp4 ? kAacRate : E.settings.audioRate;
-  a->sample_fmt = E.mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+  const bool lossless = E.container == kVideoEncoderMkv;
+  a->sample_rate = lossless ? E.settings.audioRate : kLossyRate;
+  a->sample_fmt = E.container == kVideoEncoderMp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
   a->time_base = AVRational{1, a->sample_rate};
-  if (E.mp4) {
+  if (E.container == kVideoEncoderMp4) {
     a->bit_rate = kAacBitRate;
     // A quarter of the default coder's time, for a song of FM voices.
     av_opt_set(a->priv_data, "aac_coder", "fast", 0);
+  } else if (E.container == kVideoEncoderWebm) {
+    a->bit_rate = kOpusBitRate;
   }
   if (E.format->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   const int result = avcodec_open2(a, codec, nullptr);
@@ -207,11 +261,11 @@ void OpenAudioEncoder() {
   E.sound->sample_rate = a->sample_rate;
   av_channel_layout_copy(&E.sound->ch_layout, &a->ch_layout);
   if (av_frame_get_buffer(E.sound, 0) < 0) Fail("out of memory");
-  if (E.mp4 &&
-      (swr_alloc_set_opts2(&E.resampler, &stereo, AV_SAMPLE_FMT_FLTP, kAacRate, &stereo,
+  if (!lossless &&
+      (swr_alloc_set_opts2(&E.resampler, &stereo, a->sample_fmt, kLossyRate, &stereo,
                            AV_SAMPLE_FMT_S16, E.settings.audioRate, 0, nullptr) < 0 ||
        swr_init(E.resampler) < 0 ||
-       av_samples_alloc(E.staging, nullptr, 2, kStagingSamples, AV_SAMPLE_FMT_FLTP, 0) < 0))
+       av_samples_alloc(E.staging, nullptr, 2, kStagingSamples, a->sample_fmt, 0) < 0))
     Fail("cannot set up the audio resampler");
 }
 
@@ -232,7 +286,7 @@ void OpenPictures() {
   for (int y = 0; y < E.settings.height; ++y)
     std::memset(E.picture->data[0] + static_cast<ptrdiff_t>(y) * E.picture->linesize[0], 0,
                 static_cast<size_t>(E.settings.width) * 4);
-  if (E.mp4) {
+  if (E.container == kVideoEncoderMp4) {
     E.converted = PictureFrame(AV_PIX_FMT_YUV420P);
     E.converter = sws_getContext(E.settings.width, E.settings.height, AV_PIX_FMT_0RGB32,
                                  E.settings.width, E.settings.height, AV_PIX_FMT_YUV420P, SWS_POINT,
@@ -240,6 +294,8 @@ void OpenPictures() {
     if (E.converter == nullptr) Fail("cannot set up the colour conversion");
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(E.converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  } else if (E.container == kVideoEncoderWebm) {
+    E.converted = PictureFrame(AV_PIX_FMT_GBRP);
   } else {
     E.lastVideo = av_packet_alloc();
   }
@@ -251,10 +307,10 @@ int Open(const VideoEncoderSettings* settings, char* error, int errorSize) {
   try {
     E.settings = *settings;
     E.path = settings->path;
-    E.mp4 = settings->container == kVideoEncoderMp4;
+    E.container = settings->container;
     av_log_set_level(AV_LOG_ERROR);
-    if (avformat_alloc_output_context2(&E.format, nullptr, E.mp4 ? "mp4" : "matroska",
-                                       settings->path) < 0)
+    const char* format = E.container == kVideoEncoderMp4 ? "mp4" : settings->container == kVideoEncoderWebm ? "webm" : "matroska";
+    if (avformat_alloc_output_context2(&E.format, nullptr, format, settings->path) < 0)
       Fail("cannot set up the container");
     // Over a file size limit a write should fail, not kill the run.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -264,11 +320,12 @@ int Open(const VideoEncoderSettings* settings, char* error, int errorSize) {
     if (settings->withAudio) OpenAudioEncoder();
     OpenPictures();
     AVDictionary* options = nullptr;
-    if (E.mp4) {
+    if (E.container == kVideoEncoderMp4) {
       av_dict_set(&options, "movflags", "+faststart", 0);
     } else {
-      // Matroska writes a cluster when it closes: short clusters keep a
-      // file cut by a write error playable to within a second of its end.
+      // Matroska (and WebM, its subset) writes a cluster when it closes:
+      // short clusters keep a file cut by a write error playable to within
+      // a second of its end.
       av_dict_set(&options, "cluster_time_limit", "1000", 0);
       av_dict_set(&options, "cluster_size_limit", "1048576", 0);
     }
@@ -290,6 +347,30 @@ uint32_t* Picture(int* pitchPixels) {
   return reinterpret_cast<uint32_t*>(E.picture->data[0]);
 }
 
+// The drawn picture in the encoder's own pixel format.
+void Convert() {
+  if (av_frame_make_writable(E.converted) < 0) Fail("out of memory");
+  if (E.converter != nullptr) {
+    sws_scale(E.converter, E.picture->data, E.picture->linesize, 0, E.settings.height,
+              E.converted->data, E.converted->linesize);
+    return;
+  }
+  // 0RGB to the planes G, B, R: the bytes as they are.
+  for (int y = 0; y < E.settings.height; ++y) {
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(
+        E.picture->data[0] + static_cast<ptrdiff_t>(y) * E.picture->linesize[0]);
+    uint8_t* g = E.converted->data[0] + static_cast<ptrdiff_t>(y) * E.converted->linesize[0];
+    uint8_t* b = E.converted->data[1] + static_cast<ptrdiff_t>(y) * E.converted->linesize[1];
+    uint8_t* r = E.converted->data[2] + static_cast<ptrdiff_t>(y) * E.converted->linesize[2];
+    for (int x = 0; x < E.settings.width; ++x) {
+      const uint32_t pixel = in[x];
+      r[x] = static_cast<uint8_t>(pixel >> 16);
+      g[x] = static_cast<uint8_t>(pixel >> 8);
+      b[x] = static_cast<uint8_t>(pixel);
+    }
+  }
+}
+
 int WriteFrame(int repeat, char* error, int errorSize) {
   try {
     if (repeat && E.lastVideo != nullptr && E.lastVideo->data != nullptr) {
@@ -297,12 +378,8 @@ int WriteFrame(int repeat, char* error, int errorSize) {
       E.packet->pts = E.packet->dts = E.frames;
       WritePacket(E.video, E.videoStream, E.packet);
     } else {
-      if (!repeat && E.converter != nullptr) {
-        if (av_frame_make_writable(E.converted) < 0) Fail("out of memory");
-        sws_scale(E.converter, E.picture->data, E.picture->linesize, 0, E.settings.height,
-                  E.converted->data, E.converted->linesize);
-      }
-      AVFrame* frame = E.converter != nullptr ? E.converted : E.picture;
+      if (!repeat && E.converted != nullptr) Convert();
+      AVFrame* frame = E.converted != nullptr ? E.converted : E.picture;
       frame->pts = E.frames;
       Encode(E.video, E.videoStream, frame);
     }

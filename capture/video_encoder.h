@@ -7,7 +7,7 @@
 
 extern "C" {
 
-enum VideoEncoderContainer { kVideoEncoderMp4 = 1, kVideoEncoderMkv = 2 };
+enum VideoEncoderContainer { kVideoEncoderMp4 = 1, kVideoEncoderMkv = 2, kVideoEncoderWebm = 3 };
 
 struct VideoEncoderSettings {
   const char* path;

@@ -8,10 +8,12 @@ struct VideoLayout {
   int width = 0;
   int height = 0;
   bool squareAspect = false;
-  // A frame of the graphics screen's own 16:10 shape (320x200, 640x400, ...)
-  // holds the picture whole, its pixels marked 5:6 so that players show it
-  // 4:3; any other frame has square pixels and the picture fitted and
-  // centred as in the window, with black bars.
+  // The frame holds the picture whole, no bars: a frame of the graphics
+  // screen's own 16:10 shape (320x200, 480x300, ...), or with 4:3 pixels a
+  // whole multiple of it on each axis (1600x1200 is 5x6 per pixel). Its
+  // pixels are marked so that players show the picture 4:3 (5:6 at
+  // 320x200, square at 1600x1200). Any other frame has square pixels and
+  // the picture fitted and centred as in the window, with black bars.
   bool whole = false;
   int sampleAspect[2] = {1, 1};  // the shape of one stored pixel, width:height
 };
@@ -23,7 +25,9 @@ void VideoPictureRect(const VideoLayout& layout, int sourceWidth, int sourceHeig
 
 // Draws what the machine shows (the graphics screen through the palette, or
 // the text page with the cursor when `cursorVisible`) into the 0RGB frame
-// at `frame`, rows `pitchPixels` apart. The bars are drawn black when the
-// picture's place changes and left alone otherwise.
+// at `frame`, rows `pitchPixels` apart: where the picture's place is a whole
+// multiple of it on both axes each pixel becomes an exact block, else the
+// window's scaler draws it. The bars are drawn black when the picture's
+// place changes and left alone otherwise.
 void DrawVideoPicture(const VideoLayout& layout, bool cursorVisible, uint32_t* frame,
                       int pitchPixels);

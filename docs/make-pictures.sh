@@ -46,8 +46,8 @@ enlarge reader-000215.png "$docs/form.png"
 
 # A frame of a video of the reader, 2.5 s into a scrolled run.
 printf '80 down Down\n+30 up Down\n+100 tap Escape\n' >tour.keys
-"$reader" --headless --keys tour.keys --video-out tour.mp4 --video-size 640x480 >/dev/null 2>&1
-ffmpeg -v error -ss 2.5 -i tour.mp4 -frames:v 1 -y "$docs/reader-video.png"
+"$reader" --headless --keys tour.keys --video-out tour.mkv --video-size 640x480 >/dev/null 2>&1
+ffmpeg -v error -ss 2.5 -i tour.mkv -frames:v 1 -y "$docs/reader-video.png"
 
 # In a window on a private Xvfb with a window manager: the reader's frame at
 # rest in a 640x480 window, and its end screen held there (also saved by the

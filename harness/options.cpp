@@ -80,16 +80,16 @@ constexpr OptionInfo kOptions[] = {
      [](const char* text, long, Options& o, std::string&) { o.dumpPath = text; return true; }},
     {"--audio-out", Kind::Text, "FILE", "render the music to a 16-bit WAV file (headless)",
      [](const char* text, long, Options& o, std::string&) { o.audioOutPath = text; return true; }},
-    {"--video-out", Kind::Text, "VIDEO", "record the run with its music: VIDEO.mp4 or .mkv (headless)",
+    {"--video-out", Kind::Text, "VIDEO", "record the run with its music: VIDEO.mkv, .webm or .mp4 (headless)",
      [](const char* text, long, Options& o, std::string&) { o.videoOutPath = text; return true; }},
-    {"--video-size", Kind::Text, "WxH", "picture size of the video (default 1440x1080)",
+    {"--video-size", Kind::Text, "WxH", "picture size (default .mkv/.webm 320x200, .mp4 1600x1200)",
      [](const char* text, long, Options& o, std::string& error) {
        if (ParseVideoSize(text, o.videoWidth, o.videoHeight)) return true;
        error = "option --video-size takes WxH, each from 1 to " + std::to_string(kMaxVideoSide) +
                ", not \"" + Printable(text) + "\"";
        return false;
      }},
-    {"--video-fps", Kind::Count, "N", "frames per second of the video (default 70)",
+    {"--video-fps", Kind::Count, "N", "frames per second of the video (default 70; 60 for sites)",
      [](const char*, long count, Options& o, std::string& error) {
        return InRange(count, 1, 1000, o.videoFps, "--video-fps", error);
      }},
@@ -140,8 +140,8 @@ constexpr OptionInfo kOptions[] = {
 };
 
 // What --video-out needs besides its own value, known once the whole
-// command line is read.
-bool CheckVideoOptions(const Options& options, std::string& error) {
+// command line is read; the size the container takes when none is given.
+bool CheckVideoOptions(Options& options, std::string& error) {
   if (options.videoOutPath.empty()) return true;
   if (!options.headless) {
     error = "option --video-out needs --headless";
@@ -150,10 +150,18 @@ bool CheckVideoOptions(const Options& options, std::string& error) {
   VideoContainer container = VideoContainerOf(options.videoOutPath);
   if (container == VideoContainer::kUnknown) {
     error = "option --video-out: unknown extension of \"" + Printable(options.videoOutPath) +
-            "\" (use .mp4 or .mkv)";
+            "\" (use " + kVideoExtensions + ")";
     return false;
   }
-  if (container == VideoContainer::kMp4 && (options.videoWidth % 2 || options.videoHeight % 2)) {
+  if (options.videoWidth == 0) VideoDefaultSize(container, options.videoWidth, options.videoHeight);
+  if (container != VideoContainer::kMp4) return true;
+  if (options.videoWidth < kMp4MinWidth) {
+    error = "option --video-size: an .mp4 stores colour at half the size, which blurs a picture under " +
+            std::to_string(kMp4MinWidth) + " wide; record " + std::to_string(options.videoWidth) + "x" +
+            std::to_string(options.videoHeight) + " as .mkv or .webm";
+    return false;
+  }
+  if (options.videoWidth % 2 || options.videoHeight % 2) {
     error = "option --video-size: an .mp4 video needs an even width and height";
     return false;
   }

@@ -18,8 +18,8 @@ struct Options {
   std::string dumpPath;
   std::string audioOutPath;
   std::string videoOutPath;
-  int videoWidth = 1440;
-  int videoHeight = 1080;
+  int videoWidth = 0;          // 0 with videoHeight: the container's default
+  int videoHeight = 0;
   int videoFps = 70;
   int fps = 70;                // 0: unpaced
   bool squareAspect = false;

@@ -108,3 +108,28 @@ TEST(Options, ShortHelpAndVersionAreRead) {
   std::string error;
   EXPECT_FALSE(Parse({"--version=2"}, o, error));
 }
+
+// Each container's size unless --video-size gives one: the exact copies the
+// program's own frames, the upload copy 5x6 blocks.
+TEST(Options, VideoSizeDefaultsToTheContainers) {
+  struct Case {
+    std::vector<std::string> words;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{"--video-out", "run.mkv"}, 320, 200},
+      {{"--video-out", "run.WEBM"}, 320, 200},
+      {{"--video-out", "run.mp4"}, 1600, 1200},
+      {{"--video-out", "run.mkv", "--video-size", "1600x1200"}, 1600, 1200},
+      {{"--video-size", "1280x960", "--video-out", "run.mp4"}, 1280, 960},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    std::vector<std::string> words = c.words;
+    words.push_back("--headless");
+    ASSERT_TRUE(Parse(words, o, error)) << error;
+    EXPECT_EQ(o.videoWidth, c.width) << c.words[1];
+    EXPECT_EQ(o.videoHeight, c.height) << c.words[1];
+  }
+}

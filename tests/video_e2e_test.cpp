@@ -1,7 +1,8 @@
 // The video capture end to end: the programs run headless with
 // --video-out, and FFmpeg's own tools (ffprobe, ffmpeg) read the result
 // back, frame by frame and sample by sample, against the run's shots and
-// its WAV capture.
+// its WAV capture. (tests/web/video_page_test.py plays the .webm in
+// Chromium.)
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr int kMusicRate = 49716;
+// H.264 at crf 18 in 4:2:0 against the exact picture: these frames of the
+// promo are 34 to 36 dB at 1600x1200, where 320x200 gave about 27 dB.
+constexpr double kMp4MinPsnr = 32;
 
 RunResult Tool(const std::string& dir, const std::string& command) {
   return RunIn(dir, "sh", {"-c", command});
@@ -44,10 +48,13 @@ std::string Value(const std::string& probe, const std::string& key) {
   return probe.substr(at, probe.find('\n', at) - at);
 }
 
-// Every frame of the video's first video stream as B, G, R, 0 bytes.
-std::vector<uint8_t> DecodeFrames(const std::string& dir, const std::string& file) {
-  RunResult r = Tool(dir, "ffmpeg -v error -i " + file +
-                              " -map 0:v:0 -vsync passthrough -f rawvideo -pix_fmt bgr0 -y frames.raw");
+// Every frame of the video's first video stream as B, G, R, 0 bytes, or
+// only those an FFmpeg `select` expression picks.
+std::vector<uint8_t> DecodeFrames(const std::string& dir, const std::string& file,
+                                  const std::string& select = "") {
+  const std::string filter = select.empty() ? "" : " -vf \"select='" + select + "'\"";
+  RunResult r = Tool(dir, "ffmpeg -v error -i " + file + " -map 0:v:0" + filter +
+                              " -vsync passthrough -f rawvideo -pix_fmt bgr0 -y frames.raw");
   EXPECT_EQ(r.status, 0) << r.err;
   std::string raw = ReadFile(dir + "/frames.raw");
   return std::vector<uint8_t>(raw.begin(), raw.end());
@@ -84,22 +91,52 @@ std::string ShotName(const char* program, long frame) {
   return name;
 }
 
-// Compares video frame `index` (320x200) with a shot, colour bytes only.
+// Compares video frame `index` (width x height, a whole multiple of the
+// shot's 320x200) with the shot, each of its pixels a block: colour bytes
+// only.
 ::testing::AssertionResult FrameEqualsShot(const std::vector<uint8_t>& frames, size_t index,
-                                           const std::string& shotPath) {
-  const size_t frameBytes = 320 * 200 * 4;
+                                           const std::string& shotPath, int width = 320,
+                                           int height = 200) {
+  const size_t frameBytes = static_cast<size_t>(width) * height * 4;
   if ((index + 1) * frameBytes > frames.size())
     return ::testing::AssertionFailure() << "no video frame " << index;
   std::vector<uint8_t> shot = ReadShot(shotPath);
-  if (shot.size() != frameBytes) return ::testing::AssertionFailure() << "cannot read " << shotPath;
+  if (shot.size() != 320 * 200 * 4) return ::testing::AssertionFailure() << "cannot read " << shotPath;
+  const int kx = width / 320;
+  const int ky = height / 200;
   const uint8_t* frame = frames.data() + index * frameBytes;
-  for (size_t p = 0; p < 320 * 200; ++p)
-    for (int c = 0; c < 3; ++c)
-      if (frame[p * 4 + c] != shot[p * 4 + c])
-        return ::testing::AssertionFailure()
-               << "video frame " << index << " differs from " << shotPath << " at pixel ("
-               << p % 320 << ", " << p / 320 << ")";
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* got = frame + (static_cast<size_t>(y) * width + x) * 4;
+      const uint8_t* want = shot.data() + (static_cast<size_t>(y / ky) * 320 + x / kx) * 4;
+      if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2])
+        return ::testing::AssertionFailure() << "video frame " << index << " differs from " << shotPath
+                                             << " at pixel (" << x << ", " << y << ")";
+    }
+  }
   return ::testing::AssertionSuccess();
+}
+
+// The peak signal-to-noise ratio of a decoded lossy frame against the
+// shot scaled by blocks, over the colour bytes.
+double PsnrAgainstShot(const std::vector<uint8_t>& frames, size_t index, const std::string& shotPath,
+                       int width, int height) {
+  std::vector<uint8_t> shot = ReadShot(shotPath);
+  EXPECT_EQ(shot.size(), 320u * 200 * 4) << shotPath;
+  const size_t frameBytes = static_cast<size_t>(width) * height * 4;
+  EXPECT_LE((index + 1) * frameBytes, frames.size());
+  if (shot.size() != 320u * 200 * 4 || (index + 1) * frameBytes > frames.size()) return 0;
+  const uint8_t* frame = frames.data() + index * frameBytes;
+  double squares = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* got = frame + (static_cast<size_t>(y) * width + x) * 4;
+      const uint8_t* want = shot.data() + (static_cast<size_t>(y * 200 / height) * 320 + x * 320 / width) * 4;
+      for (int c = 0; c < 3; ++c) squares += (got[c] - want[c]) * (got[c] - want[c]);
+    }
+  }
+  const double mean = squares / (3.0 * width * height);
+  return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 size_t CountGraphicsFrames(const std::string& tracePath) {
@@ -114,11 +151,12 @@ size_t CountGraphicsFrames(const std::string& tracePath) {
 TEST(VideoCapture, MatroskaHoldsEveryFrameAtItsTimeAndTheWavSamples) {
   std::string dir = MakeTempDir("video-mkv");
   // Scroll a little, then leave: the outro, text mode and the end screen's
-  // fade on palette writes and waits alone.
+  // fade on palette writes and waits alone. The default size: the
+  // program's own frames, the text page fitted into them.
   WriteFile(dir + "/keys", "80 down Down\n+20 up Down\n+40 tap Escape\n");
   RunResult run = RunIn(dir, READER_EXECUTABLE,
-                        {"--headless", "--keys", "keys", "--video-out", "run.mkv", "--video-size",
-                         "320x200", "--audio-out", "run.wav", "--shot", "all", "--trace", "trace"});
+                        {"--headless", "--keys", "keys", "--video-out", "run.mkv", "--audio-out",
+                         "run.wav", "--shot", "all", "--trace", "trace"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("reader: wrote run.mkv: "), std::string::npos) << run.err;
 
@@ -189,7 +227,7 @@ TEST(VideoCapture, SixtyFramesASecondShowTheFrameOnScreenAtEachMoment) {
   std::string dir = MakeTempDir("video-60");
   RunResult run = RunIn(dir, PROMO_EXECUTABLE,
                         {"--headless", "--max-frames", "140", "--mute", "--video-out", "run.mkv",
-                         "--video-size", "320x200", "--video-fps", "60", "--shot", "all"});
+                         "--video-fps", "60", "--shot", "all"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Value(Probe(dir, "run.mkv", "v:0"), "r_frame_rate"), "60/1");
   std::vector<uint8_t> frames = DecodeFrames(dir, "run.mkv");
@@ -207,40 +245,104 @@ TEST(VideoCapture, SixtyFramesASecondShowTheFrameOnScreenAtEachMoment) {
   }
 }
 
-TEST(VideoCapture, Mp4PlaysWithItsDurationSizeAndStreams) {
+// The exact copies: every decoded frame is the program's frame, as its
+// shot or, at a whole multiple, the shot with each pixel an exact block.
+TEST(VideoCapture, ExactCopiesEqualTheShots) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> size;  // --video-size, or the container's default
+    int frames, width, height;
+    // WebM keeps the shown size in whole pixels (320x200 shown 267x200):
+    // its pixel shape is only near 5:6, and not checked.
+    std::string codec, pixFmt, sampleAspect, audio, audioRate;
+  };
+  const Case cases[] = {
+      {"run.webm", {}, 140, 320, 200, "vp9", "gbrp", "", "opus", "48000"},
+      {"run.mkv", {}, 140, 320, 200, "ffv1", "bgr0", "5:6", "flac", std::to_string(kMusicRate)},
+      {"blocks.mkv", {"--video-size", "1600x1200"}, 6, 1600, 1200, "ffv1", "bgr0", "1:1", "flac",
+       std::to_string(kMusicRate)},
+      {"blocks.webm", {"--video-size", "640x400"}, 30, 640, 400, "vp9", "gbrp", "", "opus", "48000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string dir = MakeTempDir("video-exact");
+    std::vector<std::string> args = {"--headless", "--max-frames", std::to_string(c.frames),
+                                     "--video-out", c.file, "--shot", "all"};
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    RunResult run = RunIn(dir, PROMO_EXECUTABLE, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string video = Probe(dir, c.file, "v:0");
+    EXPECT_EQ(Value(video, "codec_name"), c.codec);
+    EXPECT_EQ(Value(video, "pix_fmt"), c.pixFmt);
+    EXPECT_EQ(Value(video, "width"), std::to_string(c.width));
+    EXPECT_EQ(Value(video, "height"), std::to_string(c.height));
+    if (!c.sampleAspect.empty()) {
+      EXPECT_EQ(Value(video, "sample_aspect_ratio"), c.sampleAspect);
+    }
+    const std::string shown = Value(video, "display_aspect_ratio");
+    const size_t colon = shown.find(':');
+    ASSERT_NE(colon, std::string::npos) << shown;
+    EXPECT_NEAR(std::stod(shown.substr(0, colon)) / std::stod(shown.substr(colon + 1)), 4.0 / 3, 0.003)
+        << shown;
+    std::string audio = Probe(dir, c.file, "a:0");
+    EXPECT_EQ(Value(audio, "codec_name"), c.audio);
+    EXPECT_EQ(Value(audio, "sample_rate"), c.audioRate);
+    const double seconds = c.frames / 70.0;
+    EXPECT_NEAR(std::stod(Value(Probe(dir, c.file, "format"), "duration")), seconds, 1.0 / 70);
+    RunResult decode = Tool(dir, "ffmpeg -v error -xerror -i " + c.file + " -f null -");
+    EXPECT_EQ(decode.status, 0) << decode.err;
+    EXPECT_EQ(decode.err, "");
+    std::vector<uint8_t> frames = DecodeFrames(dir, c.file);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(c.frames) * c.width * c.height * 4);
+    for (int k = 0; k < c.frames; ++k)
+      ASSERT_TRUE(FrameEqualsShot(frames, static_cast<size_t>(k), dir + "/" + ShotName("promo", k + 1),
+                                  c.width, c.height));
+  }
+}
+
+TEST(VideoCapture, Mp4IsTheUploadCopyInCrispBlocks) {
   std::string dir = MakeTempDir("video-mp4");
   RunResult run = RunIn(dir, PROMO_EXECUTABLE,
-                        {"--headless", "--max-frames", "140", "--video-out", "run.mp4",
-                         "--video-size", "640x480"});
+                        {"--headless", "--max-frames", "140", "--video-out", "run.mp4", "--shot",
+                         "1,70,140"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("promo: wrote run.mp4: 140 frames at 70 fps, 2.000 s, 640x480"),
+  EXPECT_NE(run.err.find("promo: wrote run.mp4: 140 frames at 70 fps, 2.000 s, 1600x1200"),
             std::string::npos)
       << run.err;
   std::string video = Probe(dir, "run.mp4", "v:0");
   EXPECT_EQ(Value(video, "codec_name"), "h264");
   EXPECT_EQ(Value(video, "pix_fmt"), "yuv420p");
-  EXPECT_EQ(Value(video, "width"), "640");
-  EXPECT_EQ(Value(video, "height"), "480");
+  EXPECT_EQ(Value(video, "width"), "1600");
+  EXPECT_EQ(Value(video, "height"), "1200");
+  EXPECT_EQ(Value(video, "sample_aspect_ratio"), "1:1");
   EXPECT_EQ(Value(video, "r_frame_rate"), "70/1");
   EXPECT_EQ(Value(video, "nb_frames"), "140");
   EXPECT_NEAR(std::stod(Value(video, "duration")), 2.0, 1.0 / 70);
   std::string audio = Probe(dir, "run.mp4", "a:0");
   EXPECT_EQ(Value(audio, "codec_name"), "aac");
   EXPECT_EQ(Value(audio, "channels"), "2");
+  EXPECT_EQ(Value(audio, "start_time"), "0.000000");
   EXPECT_NEAR(std::stod(Value(audio, "duration")), 2.0, 1.0 / 70);
   EXPECT_NEAR(std::stod(Value(Probe(dir, "run.mp4", "format"), "duration")), 2.0, 1.0 / 70);
-  // It decodes to the end without an error.
+  // It decodes to the end without an error, each frame close to the shot
+  // in blocks (the colour at half size costs a little at the blocks' edges).
   RunResult decode = Tool(dir, "ffmpeg -v error -xerror -i run.mp4 -f null -");
   EXPECT_EQ(decode.status, 0) << decode.err;
   EXPECT_EQ(decode.err, "");
+  const long shown[] = {1, 70, 140};
+  std::vector<uint8_t> frames = DecodeFrames(dir, "run.mp4", "eq(n,0)+eq(n,69)+eq(n,139)");
+  ASSERT_EQ(frames.size(), 3u * 1600 * 1200 * 4);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_GT(PsnrAgainstShot(frames, i, dir + "/" + ShotName("promo", shown[i]), 1600, 1200), kMp4MinPsnr)
+        << "frame " << shown[i];
 
   // Without a sound card there is no audio track.
   RunResult muted = RunIn(dir, PROMO_EXECUTABLE,
                           {"--headless", "--max-frames", "10", "--mute", "--video-out", "muted.mp4",
-                           "--video-size", "320x200"});
+                           "--video-size", "1280x960"});
   ASSERT_EQ(muted.status, 0) << muted.err;
   EXPECT_EQ(Probe(dir, "muted.mp4", "a"), "");
-  EXPECT_EQ(Value(Probe(dir, "muted.mp4", "v:0"), "sample_aspect_ratio"), "5:6");
+  EXPECT_EQ(Value(Probe(dir, "muted.mp4", "v:0"), "width"), "1280");
 }
 
 TEST(VideoCapture, OtherSizesShowTheWindowsPictureWithBlackBars) {
@@ -320,7 +422,11 @@ TEST(VideoCapture, LayoutKeepsTheFourThreeShape) {
   const Case cases[] = {
       {320, 200, false, 0, 0, 320, 200, 5, 6},       // the raw frames, shown 4:3
       {640, 400, false, 0, 0, 640, 400, 5, 6},
-      {1440, 1080, false, 0, 0, 1440, 1080, 1, 1},   // the default
+      {480, 300, false, 0, 0, 480, 300, 5, 6},       // the screen's shape, scaled
+      {1600, 1200, false, 0, 0, 1600, 1200, 1, 1},   // 5x6 blocks, square
+      {640, 600, false, 0, 0, 640, 600, 5, 4},       // 2x3 blocks
+      {1600, 1200, true, 0, 100, 1600, 1000, 1, 1},  // square pixels: 5x5 blocks, bars
+      {1440, 1080, false, 0, 0, 1440, 1080, 1, 1},   // scaled, square pixels
       {1920, 1080, false, 240, 0, 1440, 1080, 1, 1}, // bars left and right
       {320, 200, true, 0, 0, 320, 200, 1, 1},        // square pixels: 16:10
       {1920, 1080, true, 96, 0, 1728, 1080, 1, 1},
@@ -353,10 +459,14 @@ TEST(VideoCapture, BadRequestsEndBeforeAnythingRuns) {
       {{"--headless", "--video-out", "run.mkv", "--video-size", "7681x100"}, "--video-size takes WxH"},
       {{"--headless", "--video-out", "run.mkv", "--video-size", "-320x200"}, "--video-size takes WxH"},
       {{"--headless", "--video-out", "run.mkv", "--video-size", "320"}, "--video-size takes WxH"},
-      {{"--headless", "--video-out", "run.mp4", "--video-size", "321x200"}, "even width and height"},
+      {{"--headless", "--video-out", "run.mp4", "--video-size", "640x480"},
+       "blurs a picture under 1280 wide; record 640x480 as .mkv or .webm"},
+      {{"--headless", "--video-out", "run.mp4", "--video-size", "1281x960"}, "even width and height"},
       {{"--headless", "--video-out", "run.mkv", "--video-fps", "0"}, "--video-fps takes 1 to 1000"},
       // The video opens, then the WAV cannot: the begun video goes too.
       {{"--headless", "--video-out", "run.mkv", "--audio-out", "missing/run.wav"},
+       "cannot write missing/run.wav"},
+      {{"--headless", "--video-out", "run.webm", "--audio-out", "missing/run.wav"},
        "cannot write missing/run.wav"},
       // A named pipe: refused at once when nobody reads it (no hang), and
       // for .mp4 always, which must seek back to its start.
@@ -378,21 +488,24 @@ TEST(VideoCapture, BadRequestsEndBeforeAnythingRuns) {
     EXPECT_EQ(run.out, "") << line;
     EXPECT_FALSE(std::filesystem::exists(dir + "/run.mkv")) << line;
     EXPECT_FALSE(std::filesystem::exists(dir + "/run.mp4")) << line;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/run.webm")) << line;
   }
 }
 
-TEST(VideoCapture, MatroskaStreamsIntoANamedPipeThatIsRead) {
-  std::string dir = MakeTempDir("video-pipe");
-  RunResult run = Tool(dir, std::string("mkfifo pipe.mkv && { cat pipe.mkv > got.mkv & } && ") +
-                                PROMO_EXECUTABLE +
-                                " --headless --max-frames 35 --video-size 320x200 --video-out pipe.mkv; "
-                                "status=$?; wait; exit $status");
-  EXPECT_EQ(run.status, 0) << run.err;
-  // The last line names no size: a pipe has none.
-  EXPECT_NE(run.err.find("promo: wrote pipe.mkv: 35 frames at 70 fps, 0.500 s, 320x200\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_EQ(DecodeFrames(dir, "got.mkv").size(), 35u * 320 * 200 * 4);
+TEST(VideoCapture, ExactCopiesStreamIntoANamedPipeThatIsRead) {
+  for (const std::string extension : {"mkv", "webm"}) {
+    std::string dir = MakeTempDir("video-pipe");
+    const std::string pipe = "pipe." + extension;
+    RunResult run = Tool(dir, "mkfifo " + pipe + " && { cat " + pipe + " > got." + extension + " & } && " +
+                                  PROMO_EXECUTABLE + " --headless --max-frames 35 --video-out " + pipe +
+                                  "; status=$?; wait; exit $status");
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The last line names no size: a pipe has none.
+    EXPECT_NE(run.err.find("promo: wrote " + pipe + ": 35 frames at 70 fps, 0.500 s, 320x200\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(DecodeFrames(dir, "got." + extension).size(), 35u * 320 * 200 * 4) << extension;
+  }
 }
 
 TEST(VideoCapture, WriteErrorEndsTheRunAndLeavesAPlayableMatroska) {
