@@ -161,8 +161,9 @@ class Browser:
         return self.evaluate(f"(() => {{ const r = document.getElementById('{element_id}')"
                              ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
 
-    def screenshot(self, path):
-        data = self.send("Page.captureScreenshot", format="png")["data"]
+    def screenshot(self, path, clip=None):
+        params = {"clip": clip} if clip else {}
+        data = self.send("Page.captureScreenshot", format="png", **params)["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 

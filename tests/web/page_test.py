@@ -5,11 +5,13 @@ click, played with keys, heard, ended, run again; its test mode's picture
 against the native shots; the form's download against the native file; and
 the page without WebAssembly.
 
-usage: page_test.py NATIVE_BUILD_DIR WEB_DIR [--screenshot PNG] [--only CASE,...]"""
+usage: page_test.py NATIVE_BUILD_DIR WEB_DIR [--screenshot PNG] [--phone-screenshot PNG]
+                    [--only CASE,...]"""
 import base64
 import functools
 import http.server
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -82,8 +84,13 @@ class Server:
         class Quiet(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *args):
                 pass
+        class Tolerant(http.server.ThreadingHTTPServer):
+            # A browser closed in the middle of a download is no fault.
+            def handle_error(self, request, client_address):
+                if not isinstance(sys.exc_info()[1], ConnectionError):
+                    super().handle_error(request, client_address)
         handler = functools.partial(Quiet, directory=directory)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = Tolerant(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
@@ -306,7 +313,7 @@ def boxes_overlap(a, b):
     return a["left"] < b["right"] and b["left"] < a["right"] and a["top"] < b["bottom"] and b["top"] < a["bottom"]
 
 
-def test_phone_reader(browser, server, native_dir, work):
+def test_phone_reader(browser, server, native_dir, work, screenshot=None):
     """On a 390 px touch screen: the header fits, the touch keys show beside
     the picture, never over it; a tap starts the reader with sound; swipes,
     edge taps and the touch keys move the text."""
@@ -341,6 +348,9 @@ def test_phone_reader(browser, server, native_dir, work):
             browser.wait_for("valdoriel.tapsPending() === 0", "the taps to be played", 10)
             wait_frames(browser, 140)
             assert status_line(browser) != before, f"{what} did not move the text"
+        if screenshot:
+            # at one image pixel per CSS pixel, as the phone's layout has it
+            browser.screenshot(screenshot, dict(x=0, y=0, width=390, height=844, scale=1 / 3))
         # A tap in the middle is no key.
         before = status_line(browser)
         browser.touch_tap(x, y)
@@ -472,6 +482,104 @@ def test_sound_after_escape(server):
         browser.wait_for("valdoriel.audio.context.state === 'running'", "the sound to come back when shown", 10)
 
 
+def test_info_text(browser, server, native_dir, work):
+    """The reader's text is in the page as text, out of sight until the
+    "text" button shows it; the canvas has a name for screen readers."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "draw", "content", "info.txt")
+    with open(source, encoding="utf-8") as f:
+        records = [line.rstrip("\n")[1:] for line in f if line.startswith("|")]
+    expected = [re.sub(r"\{(\d+)\}", "", line.replace("{{", "\x01")).replace("\x01", "{") for line in records]
+    browser.navigate(server.url + "index.html")
+    assert browser.evaluate("document.getElementById('screen').getAttribute('aria-label')")
+    text = browser.evaluate("document.querySelector('#info-text pre').textContent")
+    assert text.split("\n") == "\n".join(expected).strip().split("\n"), "the page's text is not the reader's"
+    size = "(() => { const r = document.getElementById('info-text').getBoundingClientRect(); return r.width * r.height; })()"
+    assert browser.evaluate(size) <= 1, "the text shows before it is asked for"
+    browser.click_element("show-text")
+    assert browser.evaluate(size) > 10000, "the text button does not show the text"
+    assert browser.evaluate("document.getElementById('show-text').getAttribute('aria-expanded')") == "true"
+
+
+def test_bad_arguments(browser, server, native_dir, work):
+    """A bad keys= or frames= shows the program's own one-line error, as the
+    native command line gives it, with a button to run again."""
+    cases = [("keys", "80 hop Escape\n", []), ("frames", "abc", ["--max-frames", "abc"]),
+             ("frames", "-3", ["--max-frames", "-3"])]
+    for index, (parameter, value, native_args) in enumerate(cases):
+        directory = os.path.join(work, f"bad-{index}")
+        os.makedirs(directory)
+        command = [os.path.join(native_dir, "reader", "reader"), "--headless", *native_args]
+        if parameter == "keys":
+            with open(os.path.join(directory, "keys.txt"), "w") as f:
+                f.write(value)
+            command += ["--keys", "keys.txt"]
+        native = subprocess.run(command, cwd=directory, capture_output=True, text=True, timeout=60)
+        assert native.returncode == 2 and native.stderr.count("\n") == 1, (native.returncode, native.stderr)
+        for mode in ({}, {"test": "1"}):
+            query = urllib.parse.urlencode({"program": "reader", parameter: value, **mode})
+            browser.navigate(server.url + "index.html?" + query)
+            if not mode:
+                browser.click_element("overlay")
+            browser.wait_for("valdoriel.ended", f"the reader to stop on {parameter}={value!r}", 60)
+            assert browser.evaluate("valdoriel.status") == 2
+            assert browser.evaluate("document.getElementById('note').textContent") == native.stderr.strip()
+            assert browser.evaluate("!document.getElementById('after').hidden"), "no run-again button"
+
+
+def test_served_folder(server, web_dir):
+    """The served folder holds the page's files and nothing else; the page
+    loads no file that is not there (favicon.ico), compiles the program
+    before the click with its progress shown, and a second visit works with
+    the server gone."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web",
+                           "page-files.txt")) as f:
+        listed = sorted(line.strip() for line in f if line.strip())
+    assert sorted(os.listdir(web_dir)) == listed, f"served: {sorted(os.listdir(web_dir))}"
+    own = Server(web_dir)
+    missing = []
+    try:
+        with cdp.Browser() as browser:
+            browser.send("Network.enable")
+            browser.navigate(own.url + "index.html")
+            browser.wait_for("document.getElementById('progress').textContent === 'the reader is ready'",
+                             "the reader to be compiled before the click", 60)
+            assert browser.evaluate("valdoriel.frame") == 0
+            assert not browser.evaluate("valdoriel.started")
+            browser.wait_for("navigator.serviceWorker.controller !== null", "the service worker to take the page", 30)
+            missing = [e["params"]["response"]["url"] for e in browser.events
+                       if e.get("method") == "Network.responseReceived" and e["params"]["response"]["status"] >= 400]
+            assert missing == [], f"not found: {missing}"
+            for program in ("promo", "reader"):
+                browser.navigate(own.url + "index.html?program=" + program)
+                browser.wait_for(f"document.getElementById('progress').textContent === 'the {program} is ready'",
+                                 f"the {program} to load online", 60)
+            own.close()
+            own = None
+            for program in ("reader", "promo"):
+                browser.navigate(server_url_of_closed(browser) + "index.html?program=" + program)
+                browser.wait_for(f"document.getElementById('progress').textContent === 'the {program} is ready'",
+                                 f"the {program} to load offline", 60)
+                browser.click_element("overlay")
+                browser.wait_for("valdoriel.frame > 20", f"the {program} to run offline", 60)
+    finally:
+        if own is not None:
+            own.close()
+
+
+def server_url_of_closed(browser):
+    """The page's own origin, whose server is gone."""
+    return browser.evaluate("location.origin") + "/"
+
+
+def test_opened_as_file(web_dir):
+    """Opened from the disk, the page says in one line that it must be served."""
+    with cdp.Browser() as browser:
+        browser.navigate("file://" + os.path.join(web_dir, "index.html"))
+        text = browser.evaluate("document.getElementById('not-served').textContent")
+        assert text == ("This page must be served, not opened as a file: python3 -m http.server -d build-web, "
+                        "then open http://localhost:8000/"), text
+
+
 def test_without_webassembly(server):
     """A browser without WebAssembly gets one line saying so."""
     with cdp.Browser() as browser:
@@ -494,23 +602,27 @@ def main():
         with cdp.Browser() as browser:
             for case in (test_mode_pictures, test_form_file_test_mode, test_real_time, test_real_time_script,
                          test_promo_closing, test_sound_blocked, test_phone_reader, test_phone_form,
-                         test_phone_promo, test_keys_for_the_browser):
+                         test_phone_promo, test_keys_for_the_browser, test_bad_arguments,
+                         test_info_text):
                 if only and case.__name__ not in only:
                     continue
                 try:
                     if case is test_real_time:
                         case(browser, server, native_dir, work, screenshot)
+                    elif case is test_phone_reader:
+                        case(browser, server, native_dir, work, options.get("--phone-screenshot"))
                     else:
                         case(browser, server, native_dir, work)
                     print(f"ok   {case.__name__}")
                 except Exception:
                     failures += 1
                     print(f"FAIL {case.__name__}:\n{traceback.format_exc()}")
-        for case in (test_sound_after_escape, test_without_webassembly):
+        for case, arguments in ((test_sound_after_escape, [server]), (test_without_webassembly, [server]),
+                                (test_served_folder, [server, web_dir]), (test_opened_as_file, [web_dir])):
             if only and case.__name__ not in only:
                 continue
             try:
-                case(server)
+                case(*arguments)
                 print(f"ok   {case.__name__}")
             except Exception:
                 failures += 1

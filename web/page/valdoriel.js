@@ -24,6 +24,14 @@
     log: [],
   });
 
+  // Browsers load no WebAssembly into a page opened as a file.
+  if (location.protocol === 'file:') {
+    $('stage').replaceWith(Object.assign(document.createElement('p'), {
+      id: 'not-served', textContent: 'This page must be served, not opened as a file: ' +
+        'python3 -m http.server -d build-web, then open http://localhost:8000/' }));
+    return;
+  }
+
   if (typeof WebAssembly !== 'object') {
     $('stage').replaceWith(Object.assign(document.createElement('p'), {
       id: 'no-wasm', textContent: 'This page needs WebAssembly, which this browser does not provide.' }));
@@ -278,18 +286,57 @@
     });
   }
 
+  function progress(text) {
+    $('progress').textContent = text;
+  }
+
+  // The program's .wasm, fetched and compiled while the page waits for the
+  // click, with its progress shown.
+  async function fetchProgram(name) {
+    const response = await fetch(name + '.wasm');
+    if (!response.ok) throw new Error('cannot load ' + name + '.wasm');
+    const size = Number(response.headers.get('Content-Length')) || 0;
+    const parts = [];
+    let loaded = 0;
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      loaded += value.length;
+      progress(size ? `loading the ${name}: ${Math.round(loaded / 1024)} of ${Math.round(size / 1024)} kB`
+                    : `loading the ${name}: ${Math.round(loaded / 1024)} kB`);
+    }
+    const bytes = new Uint8Array(loaded);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    progress(`compiling the ${name}`);
+    const compiled = await WebAssembly.compile(bytes);
+    await loadScript(name + '.js');
+    progress(`the ${name} is ready`);
+    return compiled;
+  }
+  const loading = fetchProgram(state.program);
+  loading.catch((error) => progress(String(error)));
+
+  // The page works offline after a first visit.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+
   function note(text) {
     $('note').textContent = text;
     $('note').hidden = false;
   }
 
-  function run() {
+  function run(compiled) {
     const name = state.program;
     const factory = window['create' + name[0].toUpperCase() + name.slice(1)];
     // A key script plays in real time too, as a demo recording does in the
     // window; `frames` ends the run after that frame.
     const args = [];
-    if (params.has('keys')) args.push('--keys', '/keys.txt');
+    if (params.has('keys')) args.push('--keys', 'keys.txt');
     if (params.get('frames')) args.push('--max-frames', params.get('frames'));
     if (!state.testMode && !state.audio) args.push('--mute');
     state.running = true;
@@ -298,14 +345,35 @@
     $('after').hidden = true;
     $('download').hidden = true;
     module = null;
+    let lastError = '';
     factory({
       arguments: args,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled),
+                                                         (error) => note('The program failed to start: ' + error));
+        return {};
+      },
+      // A program that ends before its host opens (a bad keys= or frames=)
+      // says why in one line, as on the command line.
+      onExit(status) {
+        if (state.ended) return;
+        state.running = false;
+        state.ended = true;
+        state.status = status;
+        note(lastError || `The ${name} ended with status ${status}.`);
+        $('after').hidden = false;
+        settleAudio();
+      },
       print: (line) => {
         state.log.push(line);
         console.log(line);
         if (module !== null && !state.testMode) module.ccall('WebConsoleLine', null, ['string'], [line]);
       },
-      printErr: (line) => { state.log.push(line); console.warn(line); },
+      printErr: (line) => {
+        state.log.push(line);
+        lastError = line;
+        console.warn(line);
+      },
       preRun: [(m) => {
         if (params.has('keys')) m.FS.writeFile('/keys.txt', params.get('keys'));
         const close = m.FS.close;
@@ -346,12 +414,13 @@
       else if (state.audio.context.state !== 'running') note('Sound starts with the next tap or key.');
     }
     try {
-      await loadScript(state.program + '.js');
+      state.compiled = await loading;
     } catch (error) {
       note(String(error));
       return;
     }
-    run();
+    progress('');
+    run(state.compiled);
     canvas.focus();
   }
 
@@ -580,8 +649,16 @@
   document.addEventListener('visibilitychange', () => { if (document.hidden) releaseKeys(); });
   $('overlay').addEventListener('click', start);
   $('overlay').addEventListener('pointerup', start);
+  $('show-text').addEventListener('click', () => {
+    const shown = $('info-text').classList.toggle('unseen') === false;
+    $('show-text').setAttribute('aria-expanded', String(shown));
+    if (shown) $('info-text').scrollIntoView({ block: 'nearest' });
+  });
   $('again').addEventListener('click', () => {
-    if (state.ended) run();
+    if (state.ended) {
+      $('note').hidden = true;
+      run(state.compiled);
+    }
     settleAudio();
     canvas.focus();
   });
