@@ -351,6 +351,16 @@ def test_phone_reader(browser, server, native_dir, work, screenshot=None):
         if screenshot:
             # at one image pixel per CSS pixel, as the phone's layout has it
             browser.screenshot(screenshot, dict(x=0, y=0, width=390, height=844, scale=1 / 3))
+        # On its side the picture takes the whole height, the keys beside it.
+        browser.phone(844, 390)
+        browser.wait_for("document.getElementById('screen').getBoundingClientRect().height >= 389",
+                         "the picture to take the height in landscape", 10)
+        side = browser.evaluate("""['#screen', '#touch button']
+            .map((s) => [...document.querySelectorAll(s)].map((e) => e.getBoundingClientRect().toJSON()))""")
+        assert all(not boxes_overlap(side[0][0], b) for b in side[1]), "a touch key covers the picture"
+        assert all(b["right"] <= 844 and b["bottom"] <= 390 and b["width"] > 0 for b in side[1]), \
+            "the touch keys run off the screen in landscape"
+        browser.phone()
         # A tap in the middle is no key.
         before = status_line(browser)
         browser.touch_tap(x, y)
