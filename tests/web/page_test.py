@@ -385,13 +385,18 @@ def test_phone_form(browser, server, native_dir, work):
         browser.wait_for("valdoriel.frame > 140", "the reader's intro to pass", 60)
         tap_key(browser, "KeyA")
         browser.wait_for("document.activeElement.id === 'typing'", "the typing field to take the focus", 10)
-        for answer in scripts.APPLICANT:
+        for index, answer in enumerate(scripts.APPLICANT):
             if answer:
                 # One word at a time, as a keyboard's prediction commits them.
                 for i, word in enumerate(answer.split(" ")):
                     browser.send("Input.insertText", text=(" " if i else "") + word)
             browser.wait_for("valdoriel.tapsPending() === 0", "the typed keys to be played", 30)
-            tap_key(browser, "Enter")
+            if index % 2:
+                tap_key(browser, "Enter")
+            else:
+                # the phone keyboard's own Enter, which names no key code
+                for kind in ("keyDown", "keyUp"):
+                    browser.send("Input.dispatchKeyEvent", type=kind, code="", key="Enter", windowsVirtualKeyCode=13)
             browser.wait_for("valdoriel.tapsPending() === 0", "Enter to be played", 10)
         tap_key(browser, "KeyN")
         tap_key(browser, "Enter")

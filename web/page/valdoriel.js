@@ -460,12 +460,18 @@
     // Characters typed into the typing field arrive through its input events.
     if (event.target === typing && !typingKey(event)) return;
     const typed = event.key.length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey;
-    if (pressKey(event.code, typed ? event.key.charCodeAt(0) : 0)) event.preventDefault();
+    if (pressKey(codeOf(event), typed ? event.key.charCodeAt(0) : 0)) event.preventDefault();
+  }
+
+  // Phones' keyboards leave `code` empty; their named keys are known by name.
+  const NAMED_KEYS = /^(Enter|Backspace|Tab|Escape|Arrow(Up|Down|Left|Right)|Home|End|Page(Up|Down)|Delete|Insert)$/;
+  function codeOf(event) {
+    return event.code || (NAMED_KEYS.test(event.key) ? event.key : '');
   }
 
   function keyUp(event) {
     if (!programTakesKeys()) return;
-    releaseKey(event.code);
+    releaseKey(codeOf(event));
     if (!browsersKey(event)) event.preventDefault();
   }
 
