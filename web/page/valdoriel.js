@@ -322,8 +322,12 @@
   const loading = fetchProgram(state.program);
   loading.catch((error) => progress(String(error)));
 
-  // The page works offline after a first visit.
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  // The page works offline after a first visit. The worker's own download
+  // of the page's files waits until the program is loaded, so that on a slow
+  // link it does not hold the program up.
+  if ('serviceWorker' in navigator) {
+    loading.catch(() => {}).then(() => navigator.serviceWorker.register('sw.js')).catch(() => {});
+  }
 
   function note(text) {
     $('note').textContent = text;
