@@ -42,7 +42,7 @@ ctest --test-dir build-sanitize -LE realtime --output-on-failure -j"$jobs"
 # build above, and the page in Debian's chromium, headless.
 if command -v em++ >/dev/null && command -v chromium >/dev/null; then
   web/build.sh
-  tests/web/node_cli_test.py build build-web
+  tests/web/node_cli_test.py build build-web-cli
   tests/web/page_test.py build build-web
 else
   echo "Skipping the browser edition's tests: emscripten or chromium is not installed"

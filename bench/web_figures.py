@@ -4,7 +4,7 @@
   - time to the first frame from a local static server, cold cache;
   - frames per second and CPU time of the browser's processes while the
     reader plays with music, against the native window (Xvfb, SDL's dummy
-    audio driver) measured in the same run.
+    audio driver) measured in the same run; the same for the promo.
 
 usage: bench/web_figures.py NATIVE_BUILD_DIR WEB_DIR [SECONDS]"""
 import gzip
@@ -55,8 +55,7 @@ def cpu_seconds(pids):
 def sizes(web_dir):
     print("| file | bytes | gzipped |")
     print("|---|---:|---:|")
-    for name in ("reader.wasm", "reader.js", "promo.wasm", "promo.js", "valdoriel.js", "index.html",
-                 "reader-cli.js", "promo-cli.js"):
+    for name in sorted(os.listdir(web_dir)):
         with open(os.path.join(web_dir, name), "rb") as f:
             data = f.read()
         print(f"| {name} | {len(data)} | {len(gzip.compress(data, 9))} |")
@@ -77,9 +76,9 @@ def first_frame(server, tries=3):
           f"(page load and click included), {after_click:.0f} ms from the click")
 
 
-def browser_run(server, seconds):
+def browser_run(server, seconds, program="reader"):
     with cdp.Browser() as browser:
-        browser.navigate(server.url + "index.html")
+        browser.navigate(server.url + "index.html?program=" + program)
         browser.click_element("overlay")
         browser.wait_for("valdoriel.frame > 140", "the intro", 60)
         pids = tree(browser.process.pid)
@@ -123,6 +122,7 @@ def main():
     server = Server(os.path.abspath(web_dir))
     first_frame(server)
     fps, cpu, peak = browser_run(server, seconds)
+    promo_fps, promo_cpu, promo_peak = browser_run(server, seconds, "promo")
     server.close()
     native_fps, native_cpu = native_run(native_dir, seconds)
     print(f"\nreader with music, {seconds:.0f} s after the intro:")
@@ -130,6 +130,8 @@ def main():
     print("|---|---:|---:|")
     print(f"| headless chromium, all its processes (peak level {peak:.2f}) | {fps:.1f} | {100 * cpu:.0f}% |")
     print(f"| native window (Xvfb, SDL dummy audio) | {native_fps:.1f} | {100 * native_cpu:.0f}% |")
+    print(f"\npromo, {seconds:.0f} s after 140 frames: headless chromium {promo_fps:.1f} frames/s, "
+          f"{100 * promo_cpu:.0f}% of a core (peak level {promo_peak:.2f})")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ deb=$(tools/package-deb.sh build-deb)
 version=$(build-deb/reader/reader --version | awk '{print $NF}')
 packaged=$(dpkg-deb -f "$deb" Version)
 web/build.sh
-page_files=(index.html valdoriel.js style.css reader.js reader.wasm promo.js promo.wasm)
+mapfile -t page_files < web/page-files.txt
 footer=$(sed -n 's/.*<span id="version">\([^<]*\)<.*/\1/p' build-web/index.html)
 if [ "$packaged" != "$version" ] || [ "$footer" != "$version" ]; then
   echo "release.sh: versions differ: --version $version, package $packaged, page $footer" >&2

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the browser edition into build-web/, a folder of static files:
+# Builds the browser edition into build-web/, a folder of static files, only
+# what the page needs (tools/release.sh packs the same list, page-files.txt):
 #   index.html valdoriel.js style.css  the page
+#   manifest.webmanifest sw.js icon-*.png  installing it, and offline
 #   reader.js reader.wasm promo.js promo.wasm  the programs on the web host
-#   reader-cli.js promo-cli.js  the headless harness for Node.js
+# and the headless harness for Node.js into build-web-cli/:
+#   reader-cli.js promo-cli.js
 # Needs Debian's emscripten; fetches the Debian source packages of AdPlug,
 # libbinio, zlib and libpng once into build-web-cache/ (never committed).
 set -euo pipefail
@@ -20,12 +23,13 @@ fi
 web/fetch_sources.sh "$cache/sources"
 emcmake cmake -S . -B "$cache/cmake" -DCMAKE_BUILD_TYPE=Release -DVALDORIEL_TESTS=OFF \
   -DVALDORIEL_BENCH=OFF -DVALDORIEL_WEB_SOURCES="$PWD/$cache/sources" >/dev/null
-cmake --build "$cache/cmake" -j"${JOBS:-$(nproc)}" --target reader promo reader_page promo_page
+cmake --build "$cache/cmake" -j"${JOBS:-$(nproc)}" --target reader promo reader_page promo_page page_files
 
-mkdir -p "$out"
-for program in reader promo; do
-  cp "$cache/cmake/$program/$program-cli.js" "$cache/cmake/$program.js" "$cache/cmake/$program.wasm" \
-     "$out/"
-done
-cp "$cache/cmake/index.html" web/page/valdoriel.js web/page/style.css "$out/"
+# The served folder holds exactly the page's files.
+rm -rf "$out" "$out-cli"
+mkdir -p "$out" "$out-cli"
+while read -r name; do
+  if [ -f "$cache/cmake/$name" ]; then cp "$cache/cmake/$name" "$out/"; else cp "web/page/$name" "$out/"; fi
+done < web/page-files.txt
+cp "$cache/cmake/reader/reader-cli.js" "$cache/cmake/promo/promo-cli.js" "$out-cli/"
 echo "The browser edition is in $out/: serve it with python3 -m http.server -d $out" >&2

@@ -1,5 +1,27 @@
-# The page, its footer naming the project's version (as --version does).
+# The page, its footer naming the project's version (as --version does) and
+# the reader's info text in it as text; the
+# service worker's cache named after the version, with the page's files.
+include(${CMAKE_CURRENT_LIST_DIR}/info_text.cmake)
+info_text(${PROJECT_SOURCE_DIR}/draw/content/info.txt VALDORIEL_INFO_TEXT)
 configure_file(${PROJECT_SOURCE_DIR}/web/page/index.html ${PROJECT_BINARY_DIR}/index.html @ONLY)
+file(STRINGS ${PROJECT_SOURCE_DIR}/web/page-files.txt VALDORIEL_PAGE_FILES)
+list(TRANSFORM VALDORIEL_PAGE_FILES REPLACE "(.+)" "'\\1'")
+list(JOIN VALDORIEL_PAGE_FILES ", " VALDORIEL_PAGE_FILES)
+configure_file(${PROJECT_SOURCE_DIR}/web/page/sw.js.in ${PROJECT_BINARY_DIR}/sw.js @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/page-files.txt
+             ${PROJECT_SOURCE_DIR}/draw/content/info.txt)
+
+# The page's icons: the window's icon, as the favicon and for the manifest.
+set(page_icons)
+foreach(size 32 192 512)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/icon-${size}.png
+    COMMAND window_icon ${PROJECT_SOURCE_DIR}/draw/content/lettering.txt ${PROJECT_BINARY_DIR}/icon-${size}.png
+            ${size}
+    DEPENDS window_icon ${PROJECT_SOURCE_DIR}/draw/content/lettering.txt
+    COMMENT "Making the page's ${size}x${size} icon" VERBATIM)
+  list(APPEND page_icons ${PROJECT_BINARY_DIR}/icon-${size}.png)
+endforeach()
+add_custom_target(page_files DEPENDS ${page_icons})
 
 # The browser edition's programs, made from the native ones' sources and
 # libraries:

@@ -130,8 +130,40 @@ class Browser:
         time.sleep(hold)
         self.key("keyUp", code, key, key_code)
 
-    def screenshot(self, path):
-        data = self.send("Page.captureScreenshot", format="png")["data"]
+    def phone(self, width=390, height=844):
+        """A phone's screen: a narrow touch viewport (the page sees a coarse
+        pointer)."""
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=3,
+                  mobile=True)
+        self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def desktop(self):
+        self.send("Emulation.clearDeviceMetricsOverride")
+        self.send("Emulation.setTouchEmulationEnabled", enabled=False)
+
+    def touch_tap(self, x, y):
+        """A finger's tap, with the click the browser makes of it."""
+        self.send("Input.synthesizeTapGesture", x=x, y=y, duration=50, gestureSourceType="touch")
+
+    def touch_tap_element(self, element_id):
+        self.touch_tap(*self.centre(element_id))
+
+    def swipe(self, x, y0, y1, steps=10, step_seconds=0.016):
+        """A finger drawn from (x, y0) to (x, y1) and lifted."""
+        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[dict(x=x, y=y0)])
+        for i in range(1, steps + 1):
+            time.sleep(step_seconds)
+            self.send("Input.dispatchTouchEvent", type="touchMove",
+                      touchPoints=[dict(x=x, y=y0 + (y1 - y0) * i / steps)])
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def centre(self, element_id):
+        return self.evaluate(f"(() => {{ const r = document.getElementById('{element_id}')"
+                             ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+
+    def screenshot(self, path, clip=None):
+        params = {"clip": clip} if clip else {}
+        data = self.send("Page.captureScreenshot", format="png", **params)["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 

@@ -3,7 +3,7 @@
 the same scripted runs must leave the same exit status, output, traces,
 shots, dumps, application files and WAV files, byte for byte.
 
-usage: node_cli_test.py NATIVE_BUILD_DIR WEB_DIR"""
+usage: node_cli_test.py NATIVE_BUILD_DIR CLI_DIR (build-web-cli, from web/build.sh)"""
 import os
 import subprocess
 import sys

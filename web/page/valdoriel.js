@@ -20,8 +20,17 @@
     presents: [],   // performance.now() of recent presents
     audio: null,
     downloads: [],
+    files: {},
     log: [],
   });
+
+  // Browsers load no WebAssembly into a page opened as a file.
+  if (location.protocol === 'file:') {
+    $('stage').replaceWith(Object.assign(document.createElement('p'), {
+      id: 'not-served', textContent: 'This page must be served, not opened as a file: ' +
+        'python3 -m http.server -d build-web, then open http://localhost:8000/' }));
+    return;
+  }
 
   if (typeof WebAssembly !== 'object') {
     $('stage').replaceWith(Object.assign(document.createElement('p'), {
@@ -79,6 +88,7 @@
     view.imageSmoothingEnabled = false;
     view.drawImage(source, 0, 0, canvas.width, canvas.height);
     if (state.firstFrameAt === undefined) state.firstFrameAt = performance.now();
+    feedAudio();
     if (frame !== state.frame) {
       state.frame = frame;
       state.presents.push(performance.now());
@@ -88,8 +98,56 @@
 
   // --- Sound -------------------------------------------------------------
 
-  // An audio context at the chip's own rate where the browser allows it;
-  // null when the browser keeps sound blocked.
+  // The audio thread plays from a ring of samples that the page tops up
+  // from the program's player; it says how much it has played, so the page
+  // keeps the ring a little ahead of it. Underruns play silence.
+  const WORKLET = `
+    class Ring extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.ring = new Float32Array(2 * 32768);
+        this.read = 0;
+        this.filled = 0;
+        this.played = 0;
+        this.port.onmessage = (event) => {
+          const block = event.data;
+          const size = this.ring.length;
+          let at = (this.read + 2 * this.filled) % size;
+          for (let i = 0; i < block.length && this.filled < size / 2; i += 2) {
+            this.ring[at] = block[i];
+            this.ring[at + 1] = block[i + 1];
+            at = (at + 2) % size;
+            ++this.filled;
+          }
+        };
+      }
+      process(inputs, outputs) {
+        const left = outputs[0][0], right = outputs[0][1];
+        for (let i = 0; i < left.length; ++i) {
+          if (this.filled > 0) {
+            left[i] = this.ring[this.read];
+            right[i] = this.ring[this.read + 1];
+            this.read = (this.read + 2) % this.ring.length;
+            --this.filled;
+          } else {
+            left[i] = right[i] = 0;
+          }
+        }
+        this.played += left.length;
+        if (this.played >= 512) {
+          this.port.postMessage(this.played);
+          this.played = 0;
+        }
+        return true;
+      }
+    }
+    registerProcessor('valdoriel-ring', Ring);`;
+  const BLOCK_FRAMES = 1024;
+
+  // An audio context at the chip's own rate where the browser allows it,
+  // made on the user's gesture; null when the browser gives no Web Audio.
+  // A context the browser holds suspended (the gesture was Escape, which
+  // does not count as one) is kept and resumed on the next gesture.
   async function openAudio() {
     let context;
     try {
@@ -97,42 +155,86 @@
     } catch (e) {
       try { context = new AudioContext(); } catch (e2) { return null; }
     }
-    const resumed = context.resume().catch(() => {});
-    await Promise.race([resumed, new Promise((r) => setTimeout(r, 1000))]);
-    if (context.state !== 'running') {
+    if (!context.audioWorklet) {
       context.close();
       return null;
     }
+    try {
+      const url = URL.createObjectURL(new Blob([WORKLET], { type: 'text/javascript' }));
+      await context.audioWorklet.addModule(url);
+      URL.revokeObjectURL(url);
+    } catch (e) {
+      context.close();
+      return null;
+    }
+    const resumed = context.resume().catch(() => {});
+    await Promise.race([resumed, new Promise((r) => setTimeout(r, 1000))]);
     const analyser = context.createAnalyser();
     analyser.fftSize = 2048;
     analyser.connect(context.destination);
-    return { context, analyser, node: null };
+    return { context, analyser, node: null, render: null, ahead: 0 };
   }
 
-  // The program's player fills each block the audio graph asks for.
+  // Keeps the ring about a tenth of a second ahead of the audio thread.
+  function feedAudio() {
+    const audio = state.audio;
+    if (!audio || !audio.node || !audio.render) return;
+    const target = Math.ceil(audio.context.sampleRate / 10);
+    while (audio.ahead < target) {
+      const samples = audio.render(BLOCK_FRAMES);
+      const block = new Float32Array(2 * BLOCK_FRAMES);
+      for (let i = 0; i < block.length; ++i) block[i] = samples[i] / 32768;
+      audio.node.port.postMessage(block, [block.buffer]);
+      audio.ahead += BLOCK_FRAMES;
+    }
+  }
+
   function connectAudio(render) {
     const audio = state.audio;
-    const node = audio.context.createScriptProcessor(2048, 0, 2);
-    node.onaudioprocess = (event) => {
-      const left = event.outputBuffer.getChannelData(0);
-      const right = event.outputBuffer.getChannelData(1);
-      const samples = render(left.length);
-      for (let i = 0; i < left.length; ++i) {
-        left[i] = samples[2 * i] / 32768;
-        right[i] = samples[2 * i + 1] / 32768;
-      }
+    const node = new AudioWorkletNode(audio.context, 'valdoriel-ring',
+                                      { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
+    node.port.onmessage = (event) => {
+      audio.ahead = Math.max(0, audio.ahead - event.data);
+      feedAudio();
     };
     node.connect(audio.analyser);
     audio.node = node;
+    audio.render = render;
+    audio.ahead = 0;
+    feedAudio();
   }
 
   function disconnectAudio() {
-    if (state.audio && state.audio.node) {
-      state.audio.node.onaudioprocess = null;
-      state.audio.node.disconnect();
-      state.audio.node = null;
+    const audio = state.audio;
+    if (audio && audio.node) {
+      audio.node.port.onmessage = null;
+      audio.node.disconnect();
+      audio.node = null;
+      audio.render = null;
     }
   }
+
+  // Sound runs only while a program runs in a tab that shows.
+  function settleAudio() {
+    const audio = state.audio;
+    if (!audio) return;
+    const wanted = state.running && !document.hidden;
+    if (wanted && audio.context.state === 'suspended') audio.context.resume().catch(() => {});
+    if (!wanted && audio.context.state === 'running') audio.context.suspend().catch(() => {});
+  }
+
+  // A gesture after the first: the browser may let sound start only now.
+  function gesture() {
+    if (state.audio && state.running && !document.hidden && state.audio.context.state !== 'running') {
+      state.audio.context.resume().then(() => {
+        if (state.audio.context.state === 'running') $('note').hidden = true;
+      }, () => {});
+    }
+  }
+  document.addEventListener('visibilitychange', settleAudio);
+  for (const kind of ['pointerup', 'click', 'touchend'])
+    document.addEventListener(kind, gesture, true);
+  document.addEventListener('keydown', (event) => { if (event.key !== 'Escape') gesture(); }, true);
 
   // The loudest sample the graph puts out now, for the tests.
   state.audioPeak = function () {
@@ -145,7 +247,9 @@
   // --- The application file ------------------------------------------------
 
   // The form writes HANDLE.APL in the current directory; in the page that
-  // is the program's memory file system, so it is offered as a download.
+  // is the program's memory file system, so it is offered as a download. In
+  // the test mode, with no one at the keys, the file stays in the page
+  // (valdoriel.files) and downloads only from a click on its link.
   function offerDownload(fs, path) {
     const name = path.split('/').pop();
     const bytes = fs.readFile(path);
@@ -157,8 +261,18 @@
     link.hidden = false;
     $('after').hidden = false;
     state.downloads.push({ name, size: bytes.length });
-    link.click();
+    state.files[name] = bytes.slice();
+    if (!state.testMode) link.click();
   }
+
+  // A file the page holds, in base64, for the tests.
+  state.fileBase64 = (name) => {
+    const bytes = state.files[name];
+    if (!bytes) return null;
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    return btoa(text);
+  };
 
   // --- Running --------------------------------------------------------------
 
@@ -172,18 +286,61 @@
     });
   }
 
+  function progress(text) {
+    $('progress').textContent = text;
+  }
+
+  // The program's .wasm, fetched and compiled while the page waits for the
+  // click, with its progress shown.
+  async function fetchProgram(name) {
+    const response = await fetch(name + '.wasm');
+    if (!response.ok) throw new Error('cannot load ' + name + '.wasm');
+    const size = Number(response.headers.get('Content-Length')) || 0;
+    const parts = [];
+    let loaded = 0;
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      loaded += value.length;
+      progress(size ? `loading the ${name}: ${Math.round(loaded / 1024)} of ${Math.round(size / 1024)} kB`
+                    : `loading the ${name}: ${Math.round(loaded / 1024)} kB`);
+    }
+    const bytes = new Uint8Array(loaded);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    progress(`compiling the ${name}`);
+    const compiled = await WebAssembly.compile(bytes);
+    await loadScript(name + '.js');
+    progress(`the ${name} is ready`);
+    return compiled;
+  }
+  const loading = fetchProgram(state.program);
+  loading.catch((error) => progress(String(error)));
+
+  // The page works offline after a first visit. The worker's own download
+  // of the page's files waits until the program is loaded, so that on a slow
+  // link it does not hold the program up.
+  if ('serviceWorker' in navigator) {
+    loading.catch(() => {}).then(() => navigator.serviceWorker.register('sw.js')).catch(() => {});
+  }
+
   function note(text) {
     $('note').textContent = text;
     $('note').hidden = false;
   }
 
-  function run() {
+  function run(compiled) {
     const name = state.program;
     const factory = window['create' + name[0].toUpperCase() + name.slice(1)];
     // A key script plays in real time too, as a demo recording does in the
     // window; `frames` ends the run after that frame.
     const args = [];
-    if (params.has('keys')) args.push('--keys', '/keys.txt');
+    if (params.has('keys')) args.push('--keys', 'keys.txt');
     if (params.get('frames')) args.push('--max-frames', params.get('frames'));
     if (!state.testMode && !state.audio) args.push('--mute');
     state.running = true;
@@ -192,14 +349,35 @@
     $('after').hidden = true;
     $('download').hidden = true;
     module = null;
+    let lastError = '';
     factory({
       arguments: args,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled),
+                                                         (error) => note('The program failed to start: ' + error));
+        return {};
+      },
+      // A program that ends before its host opens (a bad keys= or frames=)
+      // says why in one line, as on the command line.
+      onExit(status) {
+        if (state.ended) return;
+        state.running = false;
+        state.ended = true;
+        state.status = status;
+        note(lastError || `The ${name} ended with status ${status}.`);
+        $('after').hidden = false;
+        settleAudio();
+      },
       print: (line) => {
         state.log.push(line);
         console.log(line);
         if (module !== null && !state.testMode) module.ccall('WebConsoleLine', null, ['string'], [line]);
       },
-      printErr: (line) => { state.log.push(line); console.warn(line); },
+      printErr: (line) => {
+        state.log.push(line);
+        lastError = line;
+        console.warn(line);
+      },
       preRun: [(m) => {
         if (params.has('keys')) m.FS.writeFile('/keys.txt', params.get('keys'));
         const close = m.FS.close;
@@ -223,6 +401,7 @@
           state.ended = true;
           state.status = status;
           $('after').hidden = false;
+          settleAudio();
         },
       },
     }).then((m) => { module = m; }, (error) => note('The program failed to start: ' + error));
@@ -236,53 +415,281 @@
     if (!state.testMode) {
       state.audio = await openAudio();
       if (!state.audio) note('Sound is blocked in this browser: the program runs silently.');
+      else if (state.audio.context.state !== 'running') note('Sound starts with the next tap or key.');
     }
     try {
-      await loadScript(state.program + '.js');
+      state.compiled = await loading;
     } catch (error) {
       note(String(error));
       return;
     }
-    run();
+    progress('');
+    run(state.compiled);
     canvas.focus();
   }
 
   // --- Keys -------------------------------------------------------------------
 
+  // What the browser keeps: its own shortcuts (Ctrl and Meta combinations,
+  // reload, history, fullscreen, developer tools).
+  function browsersKey(event) {
+    if (/^(Control|Meta|OS)/.test(event.code)) return false;
+    if (event.ctrlKey || event.metaKey) return true;
+    if (event.altKey && (event.code === 'ArrowLeft' || event.code === 'ArrowRight')) return true;
+    return event.code === 'F5' || event.code === 'F11' || event.code === 'F12';
+  }
+
+  function programTakesKeys() {
+    return state.running && !state.testMode && module !== null;
+  }
+
+  function pressKey(code, character) {
+    if (!programTakesKeys()) return false;
+    return module.ccall('WebKeyDown', 'number', ['string', 'number'], [code, character || 0]) !== 0;
+  }
+
+  function releaseKey(code) {
+    if (programTakesKeys()) module.ccall('WebKeyUp', null, ['string'], [code]);
+  }
+
   // The key goes to the program, and the browser does not scroll or go back.
-  // F11 and F12 stay the browser's.
   function keyDown(event) {
     if (!state.started) {
+      if (browsersKey(event)) return;
       event.preventDefault();
       start();
       return;
     }
-    if (!state.running || state.testMode || module === null || event.code === 'F11' || event.code === 'F12') return;
+    if (!programTakesKeys() || browsersKey(event)) return;
+    // Characters typed into the typing field arrive through its input events.
+    if (event.target === typing && !typingKey(event)) return;
     const typed = event.key.length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey;
-    const character = typed ? event.key.charCodeAt(0) : 0;
-    if (module.ccall('WebKeyDown', 'number', ['string', 'number'], [event.code, character]))
-      event.preventDefault();
+    if (pressKey(codeOf(event), typed ? event.key.charCodeAt(0) : 0)) event.preventDefault();
+  }
+
+  // Phones' keyboards leave `code` empty; their named keys are known by name.
+  const NAMED_KEYS = /^(Enter|Backspace|Tab|Escape|Arrow(Up|Down|Left|Right)|Home|End|Page(Up|Down)|Delete|Insert)$/;
+  function codeOf(event) {
+    return event.code || (NAMED_KEYS.test(event.key) ? event.key : '');
   }
 
   function keyUp(event) {
-    if (!state.running || state.testMode || module === null) return;
-    module.ccall('WebKeyUp', null, ['string'], [event.code]);
-    event.preventDefault();
+    if (!programTakesKeys()) return;
+    releaseKey(codeOf(event));
+    if (!browsersKey(event)) event.preventDefault();
   }
 
   function releaseKeys() {
     if (state.running && module !== null) module.ccall('WebReleaseKeys', null, [], []);
   }
 
+  // Taps from the touch keys, the gestures and the typing field, one after
+  // the other: each key down for a moment, as a finger on a key would be.
+  const taps = [];
+  let tapping = false;
+  function tapKey(code, character) {
+    taps.push([code, character || 0]);
+    if (!tapping) nextTap();
+  }
+  function nextTap() {
+    const next = taps.shift();
+    if (!next) {
+      tapping = false;
+      return;
+    }
+    tapping = true;
+    pressKey(next[0], next[1]);
+    setTimeout(() => {
+      releaseKey(next[0]);
+      setTimeout(nextTap, 15);
+    }, 30);
+  }
+  state.tapsPending = () => taps.length + (tapping ? 1 : 0);
+
+  // --- Typing from a phone's keyboard ------------------------------------------
+
+  // The PC key each printable character is on (US layout); the character
+  // itself goes along, as the BIOS gives it.
+  const CHARACTER_CODES = {};
+  for (let c = 0; c < 26; ++c) {
+    const letter = String.fromCharCode(65 + c);
+    CHARACTER_CODES[letter] = CHARACTER_CODES[letter.toLowerCase()] = 'Key' + letter;
+  }
+  for (let d = 0; d < 10; ++d) CHARACTER_CODES[String(d)] = 'Digit' + d;
+  [[' ', 'Space'], ['-_', 'Minus'], ['=+', 'Equal'], ['[{', 'BracketLeft'], [']}', 'BracketRight'],
+   ['\\|', 'Backslash'], [';:', 'Semicolon'], ['\'"', 'Quote'], ['`~', 'Backquote'], [',<', 'Comma'],
+   ['.>', 'Period'], ['/?', 'Slash'], ['!', 'Digit1'], ['@', 'Digit2'], ['#', 'Digit3'], ['$', 'Digit4'],
+   ['%', 'Digit5'], ['^', 'Digit6'], ['&', 'Digit7'], ['*', 'Digit8'], ['(', 'Digit9'], [')', 'Digit0']]
+    .forEach(([characters, code]) => { for (const c of characters) CHARACTER_CODES[c] = code; });
+
+  // The field's text as the program has it: what a keyboard's input changes
+  // (a character, a word its prediction completes or corrects) reaches the
+  // program as Backspaces and typed characters.
+  const typing = $('typing');
+  let typed = '';
+  typing.addEventListener('input', () => {
+    const text = typing.value;
+    let same = 0;
+    while (same < typed.length && same < text.length && typed[same] === text[same]) ++same;
+    for (let i = same; i < typed.length; ++i) tapKey('Backspace');
+    for (const c of text.slice(same)) {
+      if (CHARACTER_CODES[c]) tapKey(CHARACTER_CODES[c], c.charCodeAt(0));
+    }
+    typed = text;
+  });
+
+  // Keys the typing field passes to the program: Enter ends the line (and
+  // the field starts afresh), Backspace in an empty field still deletes.
+  function typingKey(event) {
+    if (event.key === 'Enter') {
+      typing.value = typed = '';
+      return true;
+    }
+    if (event.key === 'Backspace') return typing.value === '';
+    return event.key.length > 1 && event.key !== 'Unidentified' && event.key !== 'Process' &&
+      event.key !== 'Dead';
+  }
+
+  // --- Touch ---------------------------------------------------------------------
+
+  const coarse = window.matchMedia('(pointer: coarse)');
+
+  // A touch button acts as the finger lifts (a user gesture, so the phone's
+  // keyboard and fullscreen may follow); the click after it is the same tap.
+  function onTap(element, action) {
+    let tappedAt = -Infinity;
+    element.addEventListener('pointerdown', (event) => { if (event.pointerType !== 'mouse') event.preventDefault(); });
+    element.addEventListener('pointerup', (event) => {
+      if (event.pointerType === 'mouse') return;
+      tappedAt = event.timeStamp;
+      action();
+    });
+    element.addEventListener('click', (event) => {
+      if (event.timeStamp - tappedAt > 700) action();
+    });
+  }
+
+  // The touch keys: a tap is the key's tap.
+  for (const button of document.querySelectorAll('#touch button[data-code]')) {
+    onTap(button, () => {
+      const code = button.dataset.code;
+      if (code === 'Enter' || code === 'Escape') typing.value = typed = '';
+      tapKey(code, Number(button.dataset.char || 0));
+      // The form opens: the phone's keyboard comes up for it.
+      if (code === 'KeyA' && coarse.matches) typing.focus({ preventScroll: true });
+    });
+  }
+  onTap($('keyboard'), () => typing.focus({ preventScroll: true }));
+
+  // Gestures on the picture. The reader: a vertical swipe holds Up or Down
+  // while the finger moves and then for a time set by its speed, so the
+  // text glides as with the arrow keys; a tap near the top or bottom edge
+  // pages. The promo: a tap leaves, as a key does.
+  const SWIPE_START = 10;        // px of movement before a touch is a swipe
+  const GLIDE_PER_SPEED = 500;   // ms of glide per px/ms of the finger's speed
+  const MAX_GLIDE = 1500;
+  let touch = null;
+  let held = null;               // the arrow key the gesture holds
+  let glide = 0;
+
+  function holdArrow(code) {
+    if (held === code) return;
+    if (held) releaseKey(held);
+    held = code;
+    if (code) pressKey(code, 0);
+  }
+
+  function touchStart(event) {
+    if (event.pointerType === 'mouse' || !state.started) return;
+    clearTimeout(glide);
+    holdArrow(null);
+    touch = { id: event.pointerId, y0: event.clientY, moved: false, track: [[event.timeStamp, event.clientY]] };
+  }
+
+  function touchMove(event) {
+    if (!touch || event.pointerId !== touch.id) return;
+    const y = event.clientY;
+    touch.track.push([event.timeStamp, y]);
+    while (touch.track.length > 2 && event.timeStamp - touch.track[0][0] > 100) touch.track.shift();
+    if (Math.abs(y - touch.y0) > SWIPE_START) touch.moved = true;
+    if (!touch.moved || state.program !== 'reader') return;
+    const [t0, y0] = touch.track[0];
+    if (y !== y0) holdArrow(y < y0 ? 'ArrowDown' : 'ArrowUp');
+  }
+
+  function touchEnd(event) {
+    if (!touch || event.pointerId !== touch.id) return;
+    const gesture = touch;
+    touch = null;
+    if (event.type === 'pointercancel') {
+      holdArrow(null);
+      return;
+    }
+    if (state.program === 'promo') {
+      if (!gesture.moved) tapKey('Escape');
+      return;
+    }
+    if (!gesture.moved) {
+      const box = canvas.getBoundingClientRect();
+      const where = (event.clientY - box.top) / box.height;
+      if (where < 0.25) tapKey('PageUp');
+      else if (where > 0.75) tapKey('PageDown');
+      return;
+    }
+    const [t0, y0] = gesture.track[0];
+    const speed = Math.abs(event.clientY - y0) / Math.max(1, event.timeStamp - t0);
+    const time = Math.min(MAX_GLIDE, speed * GLIDE_PER_SPEED);
+    if (time < 30) {
+      holdArrow(null);
+      return;
+    }
+    glide = setTimeout(() => holdArrow(null), time);
+  }
+
+  const stage = $('stage');
+  stage.addEventListener('pointerdown', touchStart);
+  stage.addEventListener('pointermove', touchMove);
+  stage.addEventListener('pointerup', touchEnd);
+  stage.addEventListener('pointercancel', touchEnd);
+  document.body.classList.add(state.program);
+
   document.addEventListener('keydown', keyDown);
   document.addEventListener('keyup', keyUp);
   window.addEventListener('blur', releaseKeys);
   document.addEventListener('visibilitychange', () => { if (document.hidden) releaseKeys(); });
   $('overlay').addEventListener('click', start);
-  $('again').addEventListener('click', () => { if (state.ended) run(); canvas.focus(); });
-  $('fullscreen').addEventListener('click', () => {
+  $('overlay').addEventListener('pointerup', start);
+  $('show-text').addEventListener('click', () => {
+    const shown = $('info-text').classList.toggle('unseen') === false;
+    $('show-text').setAttribute('aria-expanded', String(shown));
+    if (shown) $('info-text').scrollIntoView({ block: 'nearest' });
+  });
+  $('again').addEventListener('click', () => {
+    if (state.ended) {
+      $('note').hidden = true;
+      run(state.compiled);
+    }
+    settleAudio();
+    canvas.focus();
+  });
+  // In fullscreen Escape goes to the program where the browser lets the page
+  // have it (holding it still leaves, as browsers do).
+  function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else $('stage').requestFullscreen().catch(() => {});
+    // On a touch screen the touch keys go along.
+    else (coarse.matches ? document.body : $('stage')).requestFullscreen().catch(() => {});
+  }
+  $('fullscreen').addEventListener('click', toggleFullscreen);
+  onTap($('fullscreen-touch'), toggleFullscreen);
+  document.addEventListener('fullscreenchange', () => {
+    state.keyboardLocked = false;
+    if (!navigator.keyboard || !navigator.keyboard.lock) return;
+    if (document.fullscreenElement) {
+      navigator.keyboard.lock(['Escape']).then(() => { state.keyboardLocked = !!document.fullscreenElement; },
+                                               () => {});
+    } else {
+      navigator.keyboard.unlock();
+    }
   });
 
   if (state.testMode) start();
