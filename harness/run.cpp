@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/output_failure.h"
@@ -17,6 +18,8 @@
 #include "machine/final_report.h"
 #include "machine/host.h"
 #include "machine/machine_state.h"
+#include "machine/message_text.h"
+#include "machine/program.h"
 #include "machine/services.h"
 
 namespace {
@@ -36,10 +39,27 @@ RecorderSettings RecorderSettingsOf(const Options& options) {
                           !options.headless};
 }
 
+// Every output file the command line names, looked at before the first is
+// opened: a later one that cannot be written leaves the earlier as they were.
+bool OutputsWritable(const Options& options, std::string& error) {
+  const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.tracePath},
+                                                                {"--dump", &options.dumpPath},
+                                                                {"--audio-out", &options.audioOutPath},
+                                                                {"--video-out", &options.videoOutPath}};
+  for (const auto& [option, path] : outputs) {
+    std::string problem;
+    if (path->empty() || OutputPathWritable(*path, problem)) continue;
+    error = std::string("option ") + option + ": cannot write " + Printable(*path) + ": " + problem;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   HostOptions = Options{};
+  IgnoreWriteSignals();
   SetCommandName(CalledAs(argc, argv, info));
   std::string error;
   if (!ParseOptions(argc, argv, info, HostOptions, error)) {
@@ -65,7 +85,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   // Everything the command line names is checked before any host exists.
   std::vector<ScriptEvent> events;
   if ((!HostOptions.keysPath.empty() && !LoadKeyScript(HostOptions.keysPath, events, error)) ||
-      !StartRecorder(info, RecorderSettingsOf(HostOptions), error)) {
+      !OutputsWritable(HostOptions, error) || !StartRecorder(info, RecorderSettingsOf(HostOptions), error)) {
     std::fprintf(stderr, "%s: %s\n", CommandName(), error.c_str());
     return kExitUsage;
   }
