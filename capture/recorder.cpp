@@ -15,6 +15,7 @@
 #include "machine/cp437.h"
 #include "machine/machine_state.h"
 #include "machine/message_text.h"
+#include "machine/own_file.h"
 #include "machine/program.h"
 #include "capture/output_failure.h"
 #include "picture/png_writer.h"
@@ -70,16 +71,25 @@ void SaveShot(long frame) {
   char name[64];
   std::snprintf(name, sizeof name, "%s-%06ld.png", program->name, frame);
   std::string path = outputs.shotDir.empty() ? name : outputs.shotDir + "/" + name;
+  // A shot replaces one of an earlier run; nothing else under its name
+  // (a link, a named pipe) is written through or waited on.
+  std::string problem;
+  const int fd = OpenOwnFile(path.c_str(), OwnFile::kReplace, problem);
+  if (fd < 0) FailOutput("shot " + path, problem);
   bool ok;
-  errno = 0;
   if (Machine.mode == kTextMode) {
     textPixels.resize(kTextPixelWidth * kTextPixelHeight * 3);
     RenderTextPage(textPixels.data(), true);
-    ok = WriteRgbPng(path, textPixels.data(), kTextPixelWidth, kTextPixelHeight);
+    ok = WriteRgbPng(fd, textPixels.data(), kTextPixelWidth, kTextPixelHeight);
   } else {
-    ok = WriteIndexedPng(path, ScreenMemory, Machine.palette);
+    ok = WriteIndexedPng(fd, ScreenMemory, Machine.palette);
   }
-  if (!ok) FailOutput("shot " + path, errno);
+  if (!ok) {
+    // A shot cut short is no picture: it goes.
+    const int error = errno;
+    unlink(path.c_str());
+    FailOutput("shot " + path, error);
+  }
 }
 
 void AppendBase64(std::string& out, const uint8_t* data, size_t size) {

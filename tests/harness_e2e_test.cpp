@@ -243,6 +243,16 @@ INSTANTIATE_TEST_SUITE_P(
         // SIGXFSZ itself.
         OutputCase{"ShotPastAFileSizeLimit", {"--shot", "5,6,7", "--shot-dir", "."}, "ulimit -f 1; exec \"$@\"", 74,
                    "reader: cannot write shot ./reader-000005.png: File too large; the run ends with status 74\n"},
+        // What stands under a shot's name is never written through or
+        // waited on.
+        OutputCase{"ShotIntoANamedPipe", {"--shot", "5"}, "mkfifo reader-000005.png && exec \"$@\"", 74,
+                   "reader: cannot write shot reader-000005.png: the name is a named pipe; the run ends with status "
+                   "74\n"},
+        OutputCase{"ShotOverAPlantedLink", {"--shot", "5"},
+                   "mkdir out && ln -s out/x.png reader-000005.png && exec \"$@\"", 74,
+                   "reader: cannot write shot reader-000005.png: the name is a symbolic link; the run ends with "
+                   "status 74\n",
+                   [](const std::string& dir) { EXPECT_TRUE(fs::is_empty(dir + "/out")); }},
         OutputCase{"TracePastAFileSizeLimit", {"--trace", "t.txt"}, "ulimit -f 8; exec \"$@\"", 74,
                    "reader: cannot write trace t.txt: File too large; the run ends with status 74\n",
                    KeptUpTo("t.txt", 4096)},
