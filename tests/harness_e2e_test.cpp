@@ -174,13 +174,12 @@ void DumpSays74(const std::string& dir) {
   EXPECT_GT(dump.frames, 0);
 }
 
-// A pipe whose reader takes a little and quits: "$@" writes into `pipe`
-// while a reader is there, which `head` holds (the shell's own read end is
-// not passed on), so that the reader's end is the only one.
-std::string PipeReaderQuits(const std::string& bytes) {
-  return "mkfifo pipe && exec 3<>pipe && { head -c " + bytes +
-         " <&3 >/dev/null 3<&- & } && exec \"$@\" 3<&-";
-}
+// A pipe whose reader quits: the shell holds the read end until "$@" has
+// written its first bytes into `pipe`, then closes it. A run writing more
+// than a pipe holds (64 KiB) cannot be done by then.
+const char kPipeReaderQuits[] =
+    "mkfifo pipe && exec 3<>pipe && { \"$@\" 3<&- & } && pid=$! && head -c 1 <&3 >/dev/null && exec 3<&- && "
+    "wait $pid";
 
 const char kFull[] = "No space left on device";
 
@@ -264,11 +263,13 @@ INSTANTIATE_TEST_SUITE_P(
                    KeptUpTo("a.wav", 4096)},
         // A reader that quits: the write fails (no SIGPIPE), and the dump
         // is still written.
-        OutputCase{"TraceIntoAPipeWhoseReaderQuits", {"--trace", "pipe", "--dump", "d.json"}, PipeReaderQuits("100"),
-                   74, "reader: cannot write trace pipe: Broken pipe; the run ends with status 74\n", DumpSays74},
-        OutputCase{"AudioIntoAPipeWhoseReaderQuits", {"--audio-out", "pipe", "--dump", "d.json"},
-                   PipeReaderQuits("100"), 74,
-                   "reader: cannot write --audio-out pipe: Broken pipe; the run ends with status 74\n", DumpSays74}),
+        OutputCase{"TraceIntoAPipeWhoseReaderQuits",
+                   {"--trace", "pipe", "--dump", "d.json", "--keys", "/dev/null", "--max-frames", "5000"},
+                   kPipeReaderQuits, 74, "reader: cannot write trace pipe: Broken pipe; the run ends with status 74\n",
+                   DumpSays74},
+        OutputCase{"AudioIntoAPipeWhoseReaderQuits", {"--audio-out", "pipe", "--dump", "d.json"}, kPipeReaderQuits,
+                   74, "reader: cannot write --audio-out pipe: Broken pipe; the run ends with status 74\n",
+                   DumpSays74}),
     [](const ::testing::TestParamInfo<OutputCase>& p) { return p.param.name; });
 
 // A full disk under the trace ends the run there and then, and the dump
