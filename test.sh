@@ -13,13 +13,16 @@ tools/install-packages.sh debian-packages.txt web/debian-packages.txt debian-tes
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=ON \
-  -DVALDORIEL_WERROR=ON >/dev/null
+  -DVALDORIEL_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 echo "== The fast lane: unit tests and short headless runs (label fast)"
 cmake --build build -j"$jobs" --target fast_tests
 ctest --test-dir build -L fast --output-on-failure -j"$jobs"
 echo "== The rest: the windows under Xvfb, the videos, the soak and long runs, the benchmarks' build"
 cmake --build build -j"$jobs"
 ctest --test-dir build -LE fast --output-on-failure -j"$jobs"
+
+echo "== Static analysis: shellcheck on every shell script, clang-tidy (.clang-tidy's checks)"
+JOBS=$jobs tests/static_analysis.sh build
 
 echo "== The installation and the Debian package"
 # The build above installed into a temporary prefix and run from elsewhere;

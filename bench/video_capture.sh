@@ -27,7 +27,8 @@ cat > keys.txt <<KEYS
 KEYS
 
 measure() {  # program container size frames
-  local program=$1 container=$2 size=$3 n=$4 args=(--headless --max-frames "$4")
+  local program=$1 container=$2 size=$3 n=$4
+  local args=(--headless --max-frames "$n")
   [[ $program == reader ]] && args+=(--keys keys.txt)
   /usr/bin/time -f "%e %U %S %M" -o time.txt "$build/$program/$program" "${args[@]}" \
     --video-out "out.$container" --video-size "$size" 2> err.txt > /dev/null

@@ -55,9 +55,10 @@ CaptureOutput Output;
 bool MakeWavHeader(uint64_t frames, uint32_t rate, unsigned char h[kWavHeaderBytes]) {
   if (frames > kWavFramesLimit) return false;
   const auto dataBytes = static_cast<uint32_t>(frames * 4);
-  std::memcpy(h, "RIFF", 4);
+  // The chunk tags are four bytes without a NUL, as the format has them.
+  std::memcpy(h, "RIFF", 4);  // NOLINT(bugprone-not-null-terminated-result)
   Put32(h + 4, 36 + dataBytes);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
+  std::memcpy(h + 8, "WAVEfmt ", 8);  // NOLINT(bugprone-not-null-terminated-result)
   Put32(h + 16, 16);
   Put16(h + 20, 1);  // PCM
   Put16(h + 22, 2);  // stereo
@@ -65,7 +66,7 @@ bool MakeWavHeader(uint64_t frames, uint32_t rate, unsigned char h[kWavHeaderByt
   Put32(h + 28, rate * 4);
   Put16(h + 32, 4);
   Put16(h + 34, 16);
-  std::memcpy(h + 36, "data", 4);
+  std::memcpy(h + 36, "data", 4);  // NOLINT(bugprone-not-null-terminated-result)
   Put32(h + 40, dataBytes);
   return true;
 }

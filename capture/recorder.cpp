@@ -155,7 +155,8 @@ void WriteDump(long frames, int status) {
 // Opens an output file before the run, so that a path that cannot be
 // written is a usage error before anything runs.
 bool OpenOutput(const char* option, const std::string& path, FILE*& file, std::string& error) {
-  if (file != nullptr) std::fclose(file);
+  // A file opened by an earlier start of the same run: nothing was written to it.
+  if (file != nullptr) (void)std::fclose(file);
   std::string problem;
   file = OpenOutputFile(path, problem);
   if (file != nullptr) return true;
@@ -188,7 +189,8 @@ bool StartRecorder(const ProgramInfo& info, const RecorderSettings& settings, st
   if (!outputs.shotDir.empty() && !CheckShotDirectory(outputs.shotDir, error)) return false;
   if (!outputs.tracePath.empty() && !OpenOutput("--trace", outputs.tracePath, traceFile, error))
     return false;
-  if (traceFile != nullptr && outputs.traceLineByLine) std::setvbuf(traceFile, nullptr, _IOLBF, BUFSIZ);
+  // Without line buffering the window's trace is still whole, only later on disk.
+  if (traceFile != nullptr && outputs.traceLineByLine) (void)std::setvbuf(traceFile, nullptr, _IOLBF, BUFSIZ);
   if (!outputs.dumpPath.empty() && !OpenOutput("--dump", outputs.dumpPath, dumpFile, error))
     return false;
   return true;

@@ -28,7 +28,7 @@ constexpr uint64_t kIdleLimitTicks = kIdleLimitSeconds * 1000 * kTicksPerMillise
 
 class HeadlessHost final : public Host {
  public:
-  HeadlessHost(const ProgramInfo& info, std::vector<ScriptEvent> script) : info_(info) {
+  HeadlessHost(const ProgramInfo& /*info*/, std::vector<ScriptEvent> script) {
     script_.Load(std::move(script));
   }
 
@@ -132,7 +132,6 @@ class HeadlessHost final : public Host {
     script_.ApplyUntil(clock_);
   }
 
-  const ProgramInfo& info_;
   ScriptPlayer script_;
   uint64_t clock_ = 0;
   long frames_ = 0;

@@ -110,7 +110,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // the terminal's text: a failure has nowhere to go
   RunProgramEndHooks();
   if (Machine.mode == kTextMode) PrintTextPage();
   try {

@@ -42,7 +42,7 @@ std::string SdlError(const char* what) {
 // In a child process: whether the accelerated renderer is a graphics
 // card's. The child's exit status answers; its output goes nowhere.
 bool RendererIsHardware() {
-  std::fflush(nullptr);
+  (void)std::fflush(nullptr);  // so the child repeats no buffered output; nothing depends on it
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
