@@ -1,5 +1,7 @@
 #include "harness/run.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "capture/output_failure.h"
 #include "capture/recorder.h"
+#include "capture/video_container.h"
 #include "harness/display_host.h"
 #include "harness/headless_host.h"
 #include "harness/key_script.h"
@@ -50,6 +53,21 @@ bool OutputsWritable(const Options& options, std::string& error) {
     std::string problem;
     if (path->empty() || OutputPathWritable(*path, problem)) continue;
     error = std::string("option ") + option + ": cannot write " + Printable(*path) + ": " + problem;
+    return false;
+  }
+  // What the video capture refuses when it starts, said before the trace
+  // and the dump are opened (in the capture's words).
+  const std::string& video = options.videoOutPath;
+  if (video.empty()) return true;
+  const VideoContainer container = VideoContainerOf(video);
+  struct stat status{};
+  if (container == VideoContainer::kUnknown) {
+    error = "option --video-out: unknown extension of \"" + Printable(video) + "\" (use .mp4 or .mkv)";
+    return false;
+  }
+  if (container == VideoContainer::kMp4 && stat(video.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    error = "option --video-out: " + Printable(video) +
+            " is a named pipe, and an .mp4 file must be seekable (.mkv can stream)";
     return false;
   }
   return true;

@@ -216,6 +216,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "printf kept > keep.mkv && exec \"$@\"", 2,
                    "reader: option --audio-out: cannot write missing/a.wav: No such file or directory\n",
                    [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.mkv")); }},
+        OutputCase{"VideoOfUnknownKindKeepsTheTrace", {"--trace", "keep.txt", "--video-out", "run.avi"},
+                   "printf kept > keep.txt && exec \"$@\"", 2,
+                   "reader: option --video-out: unknown extension of \"run.avi\" (use .mp4 or .mkv)\n",
+                   [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.txt")); }},
+        OutputCase{"Mp4IntoAPipeKeepsTheTrace", {"--trace", "keep.txt", "--video-out", "pipe.mp4"},
+                   "printf kept > keep.txt && mkfifo pipe.mp4 && exec \"$@\"", 2,
+                   "reader: option --video-out: pipe.mp4 is a named pipe, and an .mp4 file must be seekable (.mkv "
+                   "can stream)\n",
+                   [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.txt")); }},
         OutputCase{"LaterOutputRefusedCreatesNothing", {"--trace", "t.txt", "--dump", "d.json", "--audio-out", "."},
                    "", 2, "reader: option --audio-out: cannot write .: Is a directory\n",
                    [](const std::string& dir) {
