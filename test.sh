@@ -41,6 +41,13 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize -LE realtime --output-on-failure -j"$jobs"
 
+# ThreadSanitizer over the window's sound: SDL's callback thread (its dummy
+# driver) and the program's thread share the command ring and the fade.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVALDORIEL_TSAN=ON -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=OFF -DVALDORIEL_WERROR=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target window_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/window_tests --gtest_filter='MusicDevice.*'
+
 # The browser edition (web/build.sh): its Node.js harness against the native
 # build above, and the page in Debian's chromium, headless.
 if command -v em++ >/dev/null && command -v chromium >/dev/null; then
