@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,6 +124,34 @@ TEST_F(Windowed, ReaderTakesRealKeys) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("reader: screenshot saved as reader-screenshot-003.png\n"), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::is_empty(dir + "/out"));
+}
+
+// F12 on a full disk (a private tmpfs of one page, filled before the run):
+// one line saying why, and no empty or cut picture left behind.
+TEST_F(Windowed, ScreenshotOnAFullDiskLeavesNothing) {
+  if (std::system("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "unshare -rm cannot mount here: no private tmpfs";
+  const std::string dir = MakeTempDir("shot-full");
+  std::filesystem::create_directory(dir + "/work");
+  // The files left in the full directory are listed before it goes.
+  const pid_t pid = StartIn(
+      dir,
+      {"unshare", "-rm", "sh", "-c",
+       "mount -t tmpfs -o size=4k tmpfs work && cd work && (cat /dev/zero > filler 2>/dev/null; true) && "
+       "\"$@\"; status=$?; ls > ../left.txt; exit $status",
+       "sh", READER_BINARY, "--trace", "../frames.trace", "--no-hold", "--mute"},
+      Environment());
+  const unsigned long window = display_->WaitForWindow(kReaderTitle, kLimit);
+  ASSERT_NE(window, 0u);
+  ASSERT_GE(WaitForFrames(dir + "/frames.trace", 80, kLimit).size(), 80u);
+  display_->Focus(window);
+  ASSERT_TRUE(display_->Keys("key", "F12"));
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(dir + "/.stderr").find("screenshot") != std::string::npos; }, kLimit));
+  ASSERT_TRUE(display_->Keys("key", "Escape"));
+  const Finished run = WaitFor(pid, dir, kLimit);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "reader: cannot write the screenshot reader-screenshot-001.png: No space left on device\n");
+  EXPECT_EQ(ReadFile(dir + "/left.txt"), "filler\n");
 }
 
 // A key held while the window loses the focus is released at the port:
