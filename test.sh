@@ -13,13 +13,16 @@ tools/install-packages.sh debian-packages.txt web/debian-packages.txt debian-tes
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=ON \
-  -DVALDORIEL_WERROR=ON >/dev/null
+  -DVALDORIEL_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 echo "== The fast lane: unit tests and short headless runs (label fast)"
 cmake --build build -j"$jobs" --target fast_tests
 ctest --test-dir build -L fast --output-on-failure -j"$jobs"
 echo "== The rest: the windows under Xvfb, the videos, the soak and long runs, the benchmarks' build"
 cmake --build build -j"$jobs"
 ctest --test-dir build -LE fast --output-on-failure -j"$jobs"
+
+echo "== Static analysis: shellcheck on every shell script, clang-tidy (.clang-tidy's checks)"
+JOBS=$jobs tests/static_analysis.sh build
 
 echo "== The installation and the Debian package"
 # The build above installed into a temporary prefix and run from elsewhere;
@@ -30,13 +33,21 @@ tests/package_test.sh "$deb" build-deb
 
 # The real-time tests (label realtime: the window under Xvfb, the host's
 # faults, the long runs) ran above and add nothing under the sanitizers.
-# The fuzzers of the key-script reader and the command line run for
+# The fuzzers of the key-script reader, the command line and the
+# application file's name run for
 # VALDORIEL_FUZZ_SECONDS each from the seed corpus in tests/fuzz_corpus.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVALDORIEL_SANITIZE=ON -DVALDORIEL_FUZZ=ON -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=OFF -DVALDORIEL_WERROR=ON \
   -DVALDORIEL_FUZZ_SECONDS="${VALDORIEL_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize -LE realtime --output-on-failure -j"$jobs"
+
+# ThreadSanitizer over the window's sound: SDL's callback thread (its dummy
+# driver) and the program's thread share the command ring and the fade.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVALDORIEL_TSAN=ON -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=OFF -DVALDORIEL_WERROR=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target window_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/window_tests --gtest_filter='MusicDevice.*'
 
 # The browser edition (web/build.sh): its Node.js harness against the native
 # build above, and the page in Debian's chromium, headless.

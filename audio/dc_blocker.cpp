@@ -14,7 +14,8 @@ constexpr int kFractionShift = 16;
 void ResetDcBlocker(DcBlocker& blocker, int rate) {
   double pole = 1.0 - kTwoPi * kCornerHertz / rate;
   blocker = DcBlocker{};
-  blocker.pole = static_cast<int64_t>(pole * (int64_t{1} << kPoleShift) + 0.5);
+  // The pole is positive: adding a half and truncating rounds it.
+  blocker.pole = static_cast<int64_t>(pole * (int64_t{1} << kPoleShift) + 0.5);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 // y[n] = x[n] - x[n-1] + pole * y[n-1]

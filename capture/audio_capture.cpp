@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kBlockFrames = 1024;
-constexpr int kHeaderBytes = 44;
 
 bool Rendering = false;
 std::FILE* Wav = nullptr;
@@ -35,21 +34,9 @@ void Put16(unsigned char* at, uint16_t value) {
   at[1] = static_cast<unsigned char>(value >> 8);
 }
 
-bool WriteHeader(uint32_t dataBytes) {
-  unsigned char h[kHeaderBytes];
-  std::memcpy(h, "RIFF", 4);
-  Put32(h + 4, 36 + dataBytes);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  Put32(h + 16, 16);
-  Put16(h + 20, 1);  // PCM
-  Put16(h + 22, 2);  // stereo
-  Put32(h + 24, kMusicRate);
-  Put32(h + 28, kMusicRate * 4);
-  Put16(h + 32, 4);
-  Put16(h + 34, 16);
-  std::memcpy(h + 36, "data", 4);
-  Put32(h + 40, dataBytes);
-  return std::fwrite(h, 1, kHeaderBytes, Wav) == kHeaderBytes;
+bool WriteHeader(uint64_t frames) {
+  unsigned char h[kWavHeaderBytes];
+  return MakeWavHeader(frames, kMusicRate, h) && std::fwrite(h, 1, kWavHeaderBytes, Wav) == kWavHeaderBytes;
 }
 
 std::string WavWhat() { return "--audio-out " + WavPath; }
@@ -64,6 +51,25 @@ class CaptureOutput final : public AudioOutput {
 CaptureOutput Output;
 
 }  // namespace
+
+bool MakeWavHeader(uint64_t frames, uint32_t rate, unsigned char h[kWavHeaderBytes]) {
+  if (frames > kWavFramesLimit) return false;
+  const auto dataBytes = static_cast<uint32_t>(frames * 4);
+  // The chunk tags are four bytes without a NUL, as the format has them.
+  std::memcpy(h, "RIFF", 4);  // NOLINT(bugprone-not-null-terminated-result)
+  Put32(h + 4, 36 + dataBytes);
+  std::memcpy(h + 8, "WAVEfmt ", 8);  // NOLINT(bugprone-not-null-terminated-result)
+  Put32(h + 16, 16);
+  Put16(h + 20, 1);  // PCM
+  Put16(h + 22, 2);  // stereo
+  Put32(h + 24, rate);
+  Put32(h + 28, rate * 4);
+  Put16(h + 32, 4);
+  Put16(h + 34, 16);
+  std::memcpy(h + 36, "data", 4);  // NOLINT(bugprone-not-null-terminated-result)
+  Put32(h + 40, dataBytes);
+  return true;
+}
 
 bool StartAudioCapture(const std::string& path, std::string& error, OplEmulator emulator,
                        AudioListener listener) {
@@ -94,10 +100,20 @@ void AdvanceAudioCapture(uint64_t ticks) {
     int frames = left < kBlockFrames ? static_cast<int>(left) : kBlockFrames;
     RenderMusic(Block, frames);
     if (Wav != nullptr) {
-      for (int i = 0; i < frames * 2; ++i) Put16(Bytes + 2 * i, static_cast<uint16_t>(Block[i]));
+      // The file takes what fits; past that its sizes would wrap.
+      const bool full = FramesWritten + static_cast<uint64_t>(frames) > kWavFramesLimit;
+      const int fit = full ? static_cast<int>(kWavFramesLimit - FramesWritten) : frames;
+      for (int i = 0; i < fit * 2; ++i) Put16(Bytes + 2 * i, static_cast<uint16_t>(Block[i]));
       // A full disk ends the run here, not silently at its end.
-      if (std::fwrite(Bytes, 4, static_cast<size_t>(frames), Wav) != static_cast<size_t>(frames))
+      if (std::fwrite(Bytes, 4, static_cast<size_t>(fit), Wav) != static_cast<size_t>(fit))
         FailOutput(WavWhat(), errno);
+      if (full) {
+        FramesWritten += static_cast<uint64_t>(fit);
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "a WAV file holds at most 4 GiB, %llu s of the music",
+                      static_cast<unsigned long long>(kWavFramesLimit / kMusicRate));
+        FailOutput(WavWhat(), std::string(reason));
+      }
     }
     if (Listener != nullptr) Listener(Block, frames);
     FramesWritten += static_cast<uint64_t>(frames);
@@ -115,7 +131,7 @@ void FinishAudioCapture() {
   bool written = std::fflush(Wav) == 0;
   // A pipe keeps the header as it was streamed; a file gets its sizes.
   if (written && std::fseek(Wav, 0, SEEK_SET) == 0)
-    written = WriteHeader(static_cast<uint32_t>(FramesWritten * 4)) && std::fflush(Wav) == 0;
+    written = WriteHeader(FramesWritten) && std::fflush(Wav) == 0;
   else if (written && errno != ESPIPE)
     written = false;
   const int error = errno;

@@ -12,6 +12,15 @@
 // frames of signed 16-bit samples, left first.
 using AudioListener = void (*)(const int16_t* samples, int frames);
 
+// A WAV file's sizes are 32-bit fields: after its 44-byte header at most
+// this many stereo frames fit, about 6 hours of the music. A capture that
+// reaches it ends the run as an output failure, the file whole up to there.
+inline constexpr uint64_t kWavFramesLimit = (UINT32_MAX - 36) / 4;
+inline constexpr int kWavHeaderBytes = 44;
+// The header of a 16-bit stereo WAV of `frames` frames at `rate`; false
+// past kWavFramesLimit, where its sizes would wrap.
+bool MakeWavHeader(uint64_t frames, uint32_t rate, unsigned char header[kWavHeaderBytes]);
+
 // Installs the capture as the sound card: the music is rendered into the
 // WAV file at `wavPath` (unless empty) and to `listener` (unless null). On
 // failure returns false with one line in `error`.

@@ -1,6 +1,7 @@
 #include "capture/output_failure.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,28 @@ std::FILE* OpenOutputFile(const std::string& path, std::string& problem) {
   return file;
 }
 
+bool OutputPathWritable(const std::string& path, std::string& problem) {
+  struct stat status{};
+  if (stat(path.c_str(), &status) == 0) {
+    // A named pipe is found out when it is opened: looking now would end
+    // its reader's stream.
+    if (S_ISDIR(status.st_mode)) problem = std::strerror(EISDIR);
+    else if (!S_ISFIFO(status.st_mode) && access(path.c_str(), W_OK) != 0) problem = std::strerror(errno);
+    return problem.empty();
+  }
+  if (errno != ENOENT) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  // A new name: its directory must be there and take new files.
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(dir.c_str(), &status) != 0) problem = std::strerror(errno);
+  else if (!S_ISDIR(status.st_mode)) problem = std::strerror(ENOTDIR);
+  else if (access(dir.c_str(), W_OK | X_OK) != 0) problem = std::strerror(errno);
+  return problem.empty();
+}
+
 std::string OutputOpenProblem(int error) {
   return error == ENXIO ? "a named pipe that nobody reads" : std::strerror(error);
 }
@@ -45,15 +68,23 @@ std::string OutputOpenProblem(int error) {
 void SetOutputReportName(const char* name) { ReportName = name; }
 
 void ReportOutputFailure(const std::string& what, int error) {
+  ReportOutputFailure(what, error != 0 ? std::string(std::strerror(error)) : std::string());
+}
+
+void ReportOutputFailure(const std::string& what, const std::string& reason) {
   if (Failed) return;
   Failed = true;
   std::fprintf(stderr, "%s: cannot write %s%s%s; the run ends with status %d\n", ReportName,
-               Printable(what).c_str(), error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "",
-               kExitOutputFailure);
+               Printable(what).c_str(), reason.empty() ? "" : ": ", reason.c_str(), kExitOutputFailure);
 }
 
 void FailOutput(const std::string& what, int error) {
   ReportOutputFailure(what, error);
+  EndProgram(kExitOutputFailure);
+}
+
+void FailOutput(const std::string& what, const std::string& reason) {
+  ReportOutputFailure(what, reason);
   EndProgram(kExitOutputFailure);
 }
 

@@ -15,14 +15,24 @@ std::FILE* OpenOutputFile(const std::string& path, std::string& problem);
 std::string OutputOpenProblem(int error);
 
 
+// Whether `path` could be opened for writing, found out without touching
+// anything on disk: an existing file stays as it is, none is created. So
+// every output of a command line is checked before the first is opened,
+// and a refused command line changes nothing. On failure says why in
+// `problem`.
+bool OutputPathWritable(const std::string& path, std::string& problem);
+
 // The name the line starts with ("reader").
 void SetOutputReportName(const char* name);
 // Says once on stderr that `what` (an option and its path) cannot be
 // written, with `error` (an errno value, 0 when unknown). Later failures of
 // the same run say nothing more.
 void ReportOutputFailure(const std::string& what, int error);
+// The same with the reason in words (what stands under a shot's name).
+void ReportOutputFailure(const std::string& what, const std::string& reason);
 // Reports, then ends the run at once with kExitOutputFailure.
 [[noreturn]] void FailOutput(const std::string& what, int error);
+[[noreturn]] void FailOutput(const std::string& what, const std::string& reason);
 // The status a run ends with: `status`, or kExitOutputFailure when an
 // output failed and the program itself ended with 0.
 int StatusAfterOutputs(int status);

@@ -15,6 +15,7 @@
 #include "machine/cp437.h"
 #include "machine/machine_state.h"
 #include "machine/message_text.h"
+#include "machine/own_file.h"
 #include "machine/program.h"
 #include "capture/output_failure.h"
 #include "picture/png_writer.h"
@@ -70,16 +71,25 @@ void SaveShot(long frame) {
   char name[64];
   std::snprintf(name, sizeof name, "%s-%06ld.png", program->name, frame);
   std::string path = outputs.shotDir.empty() ? name : outputs.shotDir + "/" + name;
+  // A shot replaces one of an earlier run; nothing else under its name
+  // (a link, a named pipe) is written through or waited on.
+  std::string problem;
+  const int fd = OpenOwnFile(path.c_str(), OwnFile::kReplace, problem);
+  if (fd < 0) FailOutput("shot " + path, problem);
   bool ok;
-  errno = 0;
   if (Machine.mode == kTextMode) {
     textPixels.resize(kTextPixelWidth * kTextPixelHeight * 3);
     RenderTextPage(textPixels.data(), true);
-    ok = WriteRgbPng(path, textPixels.data(), kTextPixelWidth, kTextPixelHeight);
+    ok = WriteRgbPng(fd, textPixels.data(), kTextPixelWidth, kTextPixelHeight);
   } else {
-    ok = WriteIndexedPng(path, ScreenMemory, Machine.palette);
+    ok = WriteIndexedPng(fd, ScreenMemory, Machine.palette);
   }
-  if (!ok) FailOutput("shot " + path, errno);
+  if (!ok) {
+    // A shot cut short is no picture: it goes.
+    const int error = errno;
+    unlink(path.c_str());
+    FailOutput("shot " + path, error);
+  }
 }
 
 void AppendBase64(std::string& out, const uint8_t* data, size_t size) {
@@ -145,7 +155,8 @@ void WriteDump(long frames, int status) {
 // Opens an output file before the run, so that a path that cannot be
 // written is a usage error before anything runs.
 bool OpenOutput(const char* option, const std::string& path, FILE*& file, std::string& error) {
-  if (file != nullptr) std::fclose(file);
+  // A file opened by an earlier start of the same run: nothing was written to it.
+  if (file != nullptr) (void)std::fclose(file);
   std::string problem;
   file = OpenOutputFile(path, problem);
   if (file != nullptr) return true;
@@ -178,7 +189,8 @@ bool StartRecorder(const ProgramInfo& info, const RecorderSettings& settings, st
   if (!outputs.shotDir.empty() && !CheckShotDirectory(outputs.shotDir, error)) return false;
   if (!outputs.tracePath.empty() && !OpenOutput("--trace", outputs.tracePath, traceFile, error))
     return false;
-  if (traceFile != nullptr && outputs.traceLineByLine) std::setvbuf(traceFile, nullptr, _IOLBF, BUFSIZ);
+  // Without line buffering the window's trace is still whole, only later on disk.
+  if (traceFile != nullptr && outputs.traceLineByLine) (void)std::setvbuf(traceFile, nullptr, _IOLBF, BUFSIZ);
   if (!outputs.dumpPath.empty() && !OpenOutput("--dump", outputs.dumpPath, dumpFile, error))
     return false;
   return true;

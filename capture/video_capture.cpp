@@ -18,6 +18,7 @@
 #include "capture/video_encoder.h"
 #include "capture/video_picture.h"
 #include "machine/machine_state.h"
+#include "machine/message_text.h"
 #include "machine/program.h"
 #include "machine/virtual_clock.h"
 
@@ -278,7 +279,7 @@ bool FinishVideoCapture(uint64_t ticks) {
   }
   const VideoSettings& s = Video.settings;
   std::fprintf(stderr, "%s%s: wrote %s: %lld frames at %d fps, %.3f s, %dx%d%s\n", clear,
-               s.programName, s.path.c_str(), static_cast<long long>(Video.frames), s.fps,
+               s.programName, Printable(s.path).c_str(), static_cast<long long>(Video.frames), s.fps,
                Seconds(Video.frames), s.width, s.height, WrittenSize(s.path).c_str());
   return true;
 }

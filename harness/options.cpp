@@ -261,7 +261,7 @@ void PrintUsage(const ProgramInfo& info) {
     std::printf("  %-24s %s\n", flag->name, flag->help);
   for (const OptionInfo& option : kOptions) {
     std::string left = option.name;
-    if (option.argument != nullptr) left = left + " " + option.argument;
+    if (option.argument != nullptr) (left += " ") += option.argument;
     std::printf("  %-24s %s\n", left.c_str(), option.help);
   }
   std::printf(

@@ -1,12 +1,16 @@
 #include "harness/run.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/output_failure.h"
 #include "capture/recorder.h"
+#include "capture/video_container.h"
 #include "harness/display_host.h"
 #include "harness/headless_host.h"
 #include "harness/key_script.h"
@@ -17,6 +21,8 @@
 #include "machine/final_report.h"
 #include "machine/host.h"
 #include "machine/machine_state.h"
+#include "machine/message_text.h"
+#include "machine/program.h"
 #include "machine/services.h"
 
 namespace {
@@ -36,10 +42,42 @@ RecorderSettings RecorderSettingsOf(const Options& options) {
                           !options.headless};
 }
 
+// Every output file the command line names, looked at before the first is
+// opened: a later one that cannot be written leaves the earlier as they were.
+bool OutputsWritable(const Options& options, std::string& error) {
+  const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.tracePath},
+                                                                {"--dump", &options.dumpPath},
+                                                                {"--audio-out", &options.audioOutPath},
+                                                                {"--video-out", &options.videoOutPath}};
+  for (const auto& [option, path] : outputs) {
+    std::string problem;
+    if (path->empty() || OutputPathWritable(*path, problem)) continue;
+    error = std::string("option ") + option + ": cannot write " + Printable(*path) + ": " + problem;
+    return false;
+  }
+  // What the video capture refuses when it starts, said before the trace
+  // and the dump are opened (in the capture's words).
+  const std::string& video = options.videoOutPath;
+  if (video.empty()) return true;
+  const VideoContainer container = VideoContainerOf(video);
+  struct stat status{};
+  if (container == VideoContainer::kUnknown) {
+    error = "option --video-out: unknown extension of \"" + Printable(video) + "\" (use .mp4 or .mkv)";
+    return false;
+  }
+  if (container == VideoContainer::kMp4 && stat(video.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    error = "option --video-out: " + Printable(video) +
+            " is a named pipe, and an .mp4 file must be seekable (.mkv can stream)";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   HostOptions = Options{};
+  IgnoreWriteSignals();
   SetCommandName(CalledAs(argc, argv, info));
   std::string error;
   if (!ParseOptions(argc, argv, info, HostOptions, error)) {
@@ -65,7 +103,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   // Everything the command line names is checked before any host exists.
   std::vector<ScriptEvent> events;
   if ((!HostOptions.keysPath.empty() && !LoadKeyScript(HostOptions.keysPath, events, error)) ||
-      !StartRecorder(info, RecorderSettingsOf(HostOptions), error)) {
+      !OutputsWritable(HostOptions, error) || !StartRecorder(info, RecorderSettingsOf(HostOptions), error)) {
     std::fprintf(stderr, "%s: %s\n", CommandName(), error.c_str());
     return kExitUsage;
   }
@@ -90,7 +128,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // the terminal's text: a failure has nowhere to go
   RunProgramEndHooks();
   if (Machine.mode == kTextMode) PrintTextPage();
   try {

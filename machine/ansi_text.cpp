@@ -50,5 +50,5 @@ void PrintTextPage() {
     }
     AnsiLineEnd(out, current >= 0);
   }
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // the terminal's text: a failure has nowhere to go
 }

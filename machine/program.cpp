@@ -6,11 +6,12 @@
 
 namespace {
 
-volatile std::sig_atomic_t interruptRequested = 0;
+volatile std::sig_atomic_t interruptRequested = 0;  // the signal's number
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 void (*endHooks[4])() = {};
 const char* commandName = "program";
 
-void OnInterrupt(int) { interruptRequested = 1; }
+void OnInterrupt(int signal) { interruptRequested = signal; }
 
 }  // namespace
 
@@ -20,13 +21,26 @@ const char* CommandName() { return commandName; }
 
 void EndProgram(int status) { throw ProgramEnd{status}; }
 
+void IgnoreWriteSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 void WatchInterrupt(bool on) {
   interruptRequested = 0;
-  std::signal(SIGINT, on ? OnInterrupt : SIG_DFL);
+  for (int signal : kWatchedSignals) std::signal(signal, on ? OnInterrupt : SIG_DFL);
 }
 
 void CheckInterrupt() {
-  if (interruptRequested) EndProgram(kExitInterrupt);
+  if (interruptRequested != 0) EndProgram(128 + interruptRequested);
+}
+
+bool IsInterruptStatus(int status) {
+  for (int signal : kWatchedSignals)
+    if (status == 128 + signal) return true;
+  return false;
 }
 
 void AtProgramEnd(void (*hook)()) {

@@ -51,10 +51,17 @@ struct ProgramEnd {
 // Ends the program at once with `status` (unwinds back to the harness).
 [[noreturn]] void EndProgram(int status);
 
-// Ctrl+C (SIGINT) is noted while the program runs; the hosts call
-// CheckInterrupt at every operation, which then ends the program with 130.
+// The process's signal policy, set once at start: a write past a file
+// size limit or into a pipe whose reader quit fails with an error (EFBIG,
+// EPIPE) that the outputs report, instead of killing the process.
+void IgnoreWriteSignals();
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP are noted while the program runs; the
+// hosts call CheckInterrupt at every operation, which then ends the program
+// with 128 + the signal's number (130, 143, 129), the outputs finished.
 void WatchInterrupt(bool on);
 void CheckInterrupt();
+// Whether `status` is the end that a noted signal gives.
+bool IsInterruptStatus(int status);
 
 // Called once when the program ends, however it ends (the form closes its
 // file here). At most a few.

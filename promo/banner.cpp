@@ -11,7 +11,7 @@ int CheckBannerRequest(int positionalCount, char** positional) {
   if (positionalCount > 0 && std::strcmp(positional[positionalCount - 1], "/#") == 0) {
     std::fputs(kBannerLine, stdout);
     std::fputs("\r\n", stdout);
-    std::fflush(stdout);
+    (void)std::fflush(stdout);  // the terminal's text: a failure has nowhere to go
   }
   return -1;
 }

@@ -44,7 +44,7 @@ int Leave() {
   }
   SetDisplayMode(kTextMode);
   std::printf("%s\r\n%s%s\r\n", kClosingLine, kCallLine, kHomeBoardNumber);
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // the terminal's text: a failure has nowhere to go
   return kExitNormal;
 }
 

@@ -27,5 +27,5 @@ void PrintInfoText() {
     }
     AnsiLineEnd(out, true);
   }
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // the terminal's text: a failure has nowhere to go
 }

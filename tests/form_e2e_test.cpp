@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -576,13 +577,27 @@ TEST(FormFileFailure, DiskFullMidFileKeepsEveryByteWritten) {
   const Script script = FullApplication();
   WriteFile(dir + "/keys.txt", script.Text());
   // The file size limit makes the write fail as a full disk would.
+  // No signal is ignored here: the program itself must not die of SIGXFSZ.
   const RunResult run = RunIn(dir, "/bin/sh",
-                              {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", READER_BINARY, "--headless",
+                              {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", READER_BINARY, "--headless",
                                "--keys", "keys.txt", "--max-frames", "20000"});
   EXPECT_EQ(101, run.status);
   EXPECT_EQ(0u, run.err.find("reader: cannot write QUILL.APL: ")) << run.err;
   EXPECT_NE(std::string::npos, run.err.find("(error 101)\n")) << run.err;
+  EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
   EXPECT_EQ(full.substr(0, kLimit), ReadFile(dir + "/QUILL.APL"));
+
+  // No byte may be written at all: the first line fails the same way. The
+  // line goes out through a pipe, which the limit does not stop.
+  const std::string none = MakeTempDir("form-fail-limit-zero");
+  WriteFile(none + "/keys.txt", script.Text());
+  const RunResult zero =
+      RunIn(none, "/bin/sh",
+            {"-c", "{ (ulimit -f 0; \"$0\" \"$@\"); echo $? > status; } 2>&1 | cat >&2", READER_BINARY,
+             "--headless", "--keys", "keys.txt", "--max-frames", "20000"});
+  EXPECT_EQ("101\n", ReadFile(none + "/status"));
+  EXPECT_EQ("reader: cannot write QUILL.APL: File too large (error 101)\n", zero.err);
+  EXPECT_EQ(0u, fs::file_size(none + "/QUILL.APL"));
 }
 
 // Repair: A held down through the intro opens the form at the first frame

@@ -135,6 +135,8 @@ struct OutputCase {
   std::string shell;    // runs the reader as "$@"; empty: as it is
   int status;
   std::string message;  // the one line on stderr
+  // What the run must have left in its directory; empty: nothing checked.
+  std::function<void(const std::string& dir)> left = nullptr;
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -156,7 +158,28 @@ TEST_P(HarnessOutput, FailsInOneLineWithItsStatus) {
   if (c.status == 2) {
     EXPECT_EQ("", run.out);  // nothing ran
   }
+  if (c.left) c.left(dir);
 }
+
+// Under a file size limit of `blocks` (512 bytes each) a file keeps every
+// byte up to it.
+std::function<void(const std::string&)> KeptUpTo(const std::string& name, uintmax_t bytes) {
+  return [name, bytes](const std::string& dir) { EXPECT_EQ(bytes, fs::file_size(dir + "/" + name)) << name; };
+}
+
+// The dump is written after another output failed, with the status.
+void DumpSays74(const std::string& dir) {
+  const Dump dump = ReadDump(dir + "/d.json");
+  EXPECT_EQ(74, dump.exitStatus);
+  EXPECT_GT(dump.frames, 0);
+}
+
+// A pipe whose reader quits: the shell holds the read end until "$@" has
+// written its first bytes into `pipe`, then closes it. A run writing more
+// than a pipe holds (64 KiB) cannot be done by then.
+const char kPipeReaderQuits[] =
+    "mkfifo pipe && exec 3<>pipe && { \"$@\" 3<&- & } && pid=$! && head -c 1 <&3 >/dev/null && exec 3<&- && "
+    "wait $pid";
 
 const char kFull[] = "No space left on device";
 
@@ -183,6 +206,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "reader: option --audio-out: cannot write pipe: a named pipe that nobody reads\n"},
         OutputCase{"AudioOutInAWindow", {"--audio-out", "a.wav"}, "b=\"$1\"; shift 2; exec \"$b\" \"$@\"", 2,
                    "reader: option --audio-out renders the music in virtual time: it needs --headless\n"},
+        // A refused command line changes nothing on disk: the outputs
+        // before the bad one are neither emptied nor created.
+        OutputCase{"LaterOutputRefusedKeepsTheTrace", {"--trace", "keep.txt", "--dump", "missing/d.json"},
+                   "printf kept > keep.txt && exec \"$@\"", 2,
+                   "reader: option --dump: cannot write missing/d.json: No such file or directory\n",
+                   [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.txt")); }},
+        OutputCase{"LaterOutputRefusedKeepsTheVideo", {"--video-out", "keep.mkv", "--audio-out", "missing/a.wav"},
+                   "printf kept > keep.mkv && exec \"$@\"", 2,
+                   "reader: option --audio-out: cannot write missing/a.wav: No such file or directory\n",
+                   [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.mkv")); }},
+        OutputCase{"VideoOfUnknownKindKeepsTheTrace", {"--trace", "keep.txt", "--video-out", "run.avi"},
+                   "printf kept > keep.txt && exec \"$@\"", 2,
+                   "reader: option --video-out: unknown extension of \"run.avi\" (use .mp4 or .mkv)\n",
+                   [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.txt")); }},
+        OutputCase{"Mp4IntoAPipeKeepsTheTrace", {"--trace", "keep.txt", "--video-out", "pipe.mp4"},
+                   "printf kept > keep.txt && mkfifo pipe.mp4 && exec \"$@\"", 2,
+                   "reader: option --video-out: pipe.mp4 is a named pipe, and an .mp4 file must be seekable (.mkv "
+                   "can stream)\n",
+                   [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.txt")); }},
+        OutputCase{"LaterOutputRefusedCreatesNothing", {"--trace", "t.txt", "--dump", "d.json", "--audio-out", "."},
+                   "", 2, "reader: option --audio-out: cannot write .: Is a directory\n",
+                   [](const std::string& dir) {
+                     EXPECT_FALSE(fs::exists(dir + "/t.txt"));
+                     EXPECT_FALSE(fs::exists(dir + "/d.json"));
+                   }},
         OutputCase{"MuteWithAudioOut", {"--mute", "--audio-out", "a.wav"}, "", 2,
                    "reader: options --mute and --audio-out exclude each other: --audio-out records the sound "
                    "card's music\n"}),
@@ -199,9 +247,38 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("reader: cannot write --audio-out /dev/full: ") + kFull +
                        "; the run ends with status 74\n"},
         // A file size limit of 512 bytes: the first shot cannot be stored.
-        OutputCase{"ShotPastAFileSizeLimit", {"--shot", "5,6,7", "--shot-dir", "."},
-                   "trap '' XFSZ; ulimit -f 1; exec \"$@\"", 74,
-                   "reader: cannot write shot ./reader-000005.png: File too large; the run ends with status 74\n"}),
+        // No signal is ignored by the shell: the program must not die of
+        // SIGXFSZ itself.
+        OutputCase{"ShotPastAFileSizeLimit", {"--shot", "5,6,7", "--shot-dir", "."}, "ulimit -f 1; exec \"$@\"", 74,
+                   "reader: cannot write shot ./reader-000005.png: File too large; the run ends with status 74\n"},
+        // What stands under a shot's name is never written through or
+        // waited on.
+        OutputCase{"ShotIntoANamedPipe", {"--shot", "5"}, "mkfifo reader-000005.png && exec \"$@\"", 74,
+                   "reader: cannot write shot reader-000005.png: the name is a named pipe; the run ends with status "
+                   "74\n"},
+        OutputCase{"ShotOverAPlantedLink", {"--shot", "5"},
+                   "mkdir out && ln -s out/x.png reader-000005.png && exec \"$@\"", 74,
+                   "reader: cannot write shot reader-000005.png: the name is a symbolic link; the run ends with "
+                   "status 74\n",
+                   [](const std::string& dir) { EXPECT_TRUE(fs::is_empty(dir + "/out")); }},
+        OutputCase{"TracePastAFileSizeLimit", {"--trace", "t.txt"}, "ulimit -f 8; exec \"$@\"", 74,
+                   "reader: cannot write trace t.txt: File too large; the run ends with status 74\n",
+                   KeptUpTo("t.txt", 4096)},
+        OutputCase{"DumpPastAFileSizeLimit", {"--dump", "d.json"}, "ulimit -f 8; exec \"$@\"", 74,
+                   "reader: cannot write dump d.json: File too large; the run ends with status 74\n",
+                   KeptUpTo("d.json", 4096)},
+        OutputCase{"AudioPastAFileSizeLimit", {"--audio-out", "a.wav"}, "ulimit -f 8; exec \"$@\"", 74,
+                   "reader: cannot write --audio-out a.wav: File too large; the run ends with status 74\n",
+                   KeptUpTo("a.wav", 4096)},
+        // A reader that quits: the write fails (no SIGPIPE), and the dump
+        // is still written.
+        OutputCase{"TraceIntoAPipeWhoseReaderQuits",
+                   {"--trace", "pipe", "--dump", "d.json", "--keys", "/dev/null", "--max-frames", "5000"},
+                   kPipeReaderQuits, 74, "reader: cannot write trace pipe: Broken pipe; the run ends with status 74\n",
+                   DumpSays74},
+        OutputCase{"AudioIntoAPipeWhoseReaderQuits", {"--audio-out", "pipe", "--dump", "d.json"}, kPipeReaderQuits,
+                   74, "reader: cannot write --audio-out pipe: Broken pipe; the run ends with status 74\n",
+                   DumpSays74}),
     [](const ::testing::TestParamInfo<OutputCase>& p) { return p.param.name; });
 
 // A full disk under the trace ends the run there and then, and the dump
@@ -216,6 +293,52 @@ TEST(HarnessOutput, TraceFailureEndsTheRunAtOnce) {
   EXPECT_GT(dump.frames, 0);
   EXPECT_LT(dump.frames, 200);
 }
+
+// ---- Signals: SIGINT, SIGTERM (timeout, systemd, CI runners) and SIGHUP
+// end the run as Ctrl+C does: the outputs finished, the status 128 + n.
+
+struct SignalCase {
+  const char* name;
+  const char* signal;  // for kill -s
+  int status;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class HarnessSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(HarnessSignal, FinishesEveryOutput) {
+  const SignalCase& c = GetParam();
+  const std::string dir = MakeTempDir(std::string("signal-") + c.name);
+  // The signal comes once the trace has its first lines on disk.
+  const RunResult run = RunThroughShell(
+      dir,
+      "\"$@\" & pid=$!; while [ ! -s t.txt ]; do sleep 0.01; done; kill -s " + std::string(c.signal) +
+          " $pid; wait $pid",
+      READER_BINARY, {"--max-frames", "100000000", "--trace", "t.txt", "--dump", "d.json", "--audio-out", "a.wav"});
+  EXPECT_EQ(c.status, run.status) << run.err;
+  EXPECT_EQ("", run.err);
+  // Written at the end: a killed run leaves no dump.
+  const Dump dump = ReadDump(dir + "/d.json");
+  EXPECT_EQ(c.status, dump.exitStatus);
+  // The trace's last line is whole and is the dump's frame.
+  const std::string trace = ReadFile(dir + "/t.txt");
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ('\n', trace.back());
+  const std::vector<TraceLine> lines = ReadTrace(dir + "/t.txt");
+  EXPECT_EQ(static_cast<size_t>(dump.frames), lines.size());
+  EXPECT_EQ(dump.frames, Field(lines.back(), "frame"));
+  // The WAV's header holds the length of its data.
+  const std::string wav = ReadFile(dir + "/a.wav");
+  ASSERT_GT(wav.size(), 44u);
+  const auto byte = [&wav](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(wav[at])); };
+  EXPECT_EQ(wav.size() - 44, byte(40) | byte(41) << 8 | byte(42) << 16 | byte(43) << 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HarnessSignal,
+                         ::testing::Values(SignalCase{"Interrupt", "INT", 130}, SignalCase{"Terminate", "TERM", 143},
+                                           SignalCase{"HangUp", "HUP", 129}),
+                         [](const ::testing::TestParamInfo<SignalCase>& p) { return p.param.name; });
 
 // ---- Waiting for input that cannot come: status 3.
 

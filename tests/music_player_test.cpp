@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -86,6 +88,32 @@ TEST(MusicCapture, WritesExactlyTheFramesOfTheVirtualClock) {
   EXPECT_EQ(wav.riffSize, 36 + 4 * frames);
   // Nothing plays before a song is started.
   EXPECT_TRUE(AllZero(wav.samples, 0, frames));
+}
+
+// The header's 32-bit sizes: the last frame that fits, and none past it,
+// where the sizes would wrap and players would read a shorter file.
+TEST(MusicCapture, WavHeaderHoldsItsSizesUpToTheLimit) {
+  const auto word = [](const unsigned char* at) {
+    return static_cast<uint64_t>(at[0]) | static_cast<uint64_t>(at[1]) << 8 | static_cast<uint64_t>(at[2]) << 16 |
+           static_cast<uint64_t>(at[3]) << 24;
+  };
+  struct Case {
+    uint64_t frames;
+    bool fits;
+  };
+  for (const Case& c : {Case{0, true}, Case{710, true}, Case{kWavFramesLimit, true},
+                        Case{kWavFramesLimit + 1, false}, Case{uint64_t{1} << 32, false}}) {
+    unsigned char header[kWavHeaderBytes] = {};
+    ASSERT_EQ(c.fits, MakeWavHeader(c.frames, 49716, header)) << c.frames;
+    if (!c.fits) continue;
+    EXPECT_EQ(0, std::memcmp(header, "RIFF", 4));
+    EXPECT_EQ(36 + 4 * c.frames, word(header + 4)) << c.frames;
+    EXPECT_EQ(4 * c.frames, word(header + 40)) << c.frames;
+    EXPECT_EQ(49716u * 4, word(header + 28));
+  }
+  // The limit is the most that fits: one frame more does not.
+  EXPECT_LE(36 + 4 * kWavFramesLimit, uint64_t{UINT32_MAX});
+  EXPECT_GT(36 + 4 * (kWavFramesLimit + 1), uint64_t{UINT32_MAX});
 }
 
 TEST(MusicCapture, ReportsAFileItCannotWrite) {

@@ -411,6 +411,38 @@ TEST(VideoCapture, ATerminalSeesTheProgressThenWhatWasWritten) {
   EXPECT_EQ(plain.err.rfind("promo: wrote plain.mkv: 35 frames at 70 fps, 0.500 s, 320x200, ", 0), 0u)
       << plain.err;
   EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), 1) << plain.err;
+  // A control character in the name shows escaped, as in every message.
+  RunResult odd = RunIn(dir, PROMO_EXECUTABLE,
+                        {"--headless", "--mute", "--max-frames", "2", "--video-size", "320x200",
+                         "--video-out", "odd\x1b[2Jname.mkv"});
+  ASSERT_EQ(odd.status, 0) << odd.err;
+  EXPECT_EQ(odd.err.rfind("promo: wrote odd\\x1b[2Jname.mkv: 2 frames", 0), 0u) << odd.err;
+}
+
+// SIGTERM (what timeout, systemd and CI runners send) and SIGHUP end a
+// capture as Ctrl+C does: the .mp4 finished and playable, then 128 + n.
+TEST(VideoCapture, TerminationFinishesTheMp4) {
+  struct Case {
+    const char* signal;
+    int status;
+  };
+  for (const Case& c : {Case{"TERM", 143}, Case{"HUP", 129}}) {
+    std::string dir = MakeTempDir(std::string("video-signal-") + c.signal);
+    // The signal comes once the trace has its first lines on disk.
+    RunResult run = Tool(dir, std::string(PROMO_EXECUTABLE) +
+                                  " --headless --max-frames 100000000 --video-size 320x200 --video-out run.mp4"
+                                  " --trace t.txt --dump d.json & pid=$!; while [ ! -s t.txt ]; do sleep 0.01; done;"
+                                  " kill -s " + c.signal + " $pid; wait $pid");
+    EXPECT_EQ(run.status, c.status) << c.signal << run.err;
+    EXPECT_EQ(run.err.rfind("promo: wrote run.mp4: ", 0), 0u) << c.signal << run.err;
+    const Dump dump = ReadDump(dir + "/d.json");
+    EXPECT_EQ(dump.exitStatus, c.status) << c.signal;
+    EXPECT_EQ(ReadTrace(dir + "/t.txt").size(), static_cast<size_t>(dump.frames)) << c.signal;
+    RunResult decode = Tool(dir, "ffmpeg -v error -xerror -i run.mp4 -f null -");
+    EXPECT_EQ(decode.status, 0) << c.signal << decode.err;
+    // Every presented frame is in the video (waits add more).
+    EXPECT_GE(std::stol(Value(Probe(dir, "run.mp4", "v:0"), "nb_frames")), dump.frames) << c.signal;
+  }
 }
 
 TEST(VideoCapture, LayoutKeepsTheFourThreeShape) {

@@ -5,10 +5,12 @@
 // limits only stop a broken run. Skipped where Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -95,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindow, ::testing::ValuesIn(kPrograms)
 // reaches the program, a quick tap of Escape is seen and leaves.
 TEST_F(Windowed, ReaderTakesRealKeys) {
   const std::string dir = MakeTempDir("keys");
+  // A link planted under the first name and a named pipe under the second
+  // are passed over: the picture goes under the third, nowhere else.
+  std::filesystem::create_directory(dir + "/out");
+  std::filesystem::create_symlink("out/x.png", dir + "/reader-screenshot-001.png");
+  ASSERT_EQ(mkfifo((dir + "/reader-screenshot-002.png").c_str(), 0600), 0);
   const pid_t pid = StartIn(dir, {READER_BINARY, "--trace", "frames.trace", "--no-hold", "--mute"},
                             Environment());
   const unsigned long window = display_->WaitForWindow(kReaderTitle, kLimit);
@@ -102,7 +109,7 @@ TEST_F(Windowed, ReaderTakesRealKeys) {
   ASSERT_GE(WaitForFrames(dir + "/frames.trace", 80, kLimit).size(), 80u);
   display_->Focus(window);
   ASSERT_TRUE(display_->Keys("key", "F12"));
-  const std::string shot = dir + "/reader-screenshot-001.png";
+  const std::string shot = dir + "/reader-screenshot-003.png";
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(shot).size() >= 24; }, kLimit)) << "no screenshot";
   const std::string png = ReadFile(shot);
   // Width and height from the PNG header: 1600 x 1200.
@@ -115,7 +122,36 @@ TEST_F(Windowed, ReaderTakesRealKeys) {
   ASSERT_TRUE(display_->Keys("key", "Escape"));
   const Finished run = WaitFor(pid, dir, kLimit);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("reader-screenshot-001.png"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("reader: screenshot saved as reader-screenshot-003.png\n"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/out"));
+}
+
+// F12 on a full disk (a private tmpfs of one page, filled before the run):
+// one line saying why, and no empty or cut picture left behind.
+TEST_F(Windowed, ScreenshotOnAFullDiskLeavesNothing) {
+  if (std::system("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "unshare -rm cannot mount here: no private tmpfs";
+  const std::string dir = MakeTempDir("shot-full");
+  std::filesystem::create_directory(dir + "/work");
+  // The files left in the full directory are listed before it goes.
+  const pid_t pid = StartIn(
+      dir,
+      {"unshare", "-rm", "sh", "-c",
+       "mount -t tmpfs -o size=4k tmpfs work && cd work && (cat /dev/zero > filler 2>/dev/null; true) && "
+       "\"$@\"; status=$?; ls > ../left.txt; exit $status",
+       "sh", READER_BINARY, "--trace", "../frames.trace", "--no-hold", "--mute"},
+      Environment());
+  const unsigned long window = display_->WaitForWindow(kReaderTitle, kLimit);
+  ASSERT_NE(window, 0u);
+  ASSERT_GE(WaitForFrames(dir + "/frames.trace", 80, kLimit).size(), 80u);
+  display_->Focus(window);
+  ASSERT_TRUE(display_->Keys("key", "F12"));
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(dir + "/.stderr").find("screenshot") != std::string::npos; }, kLimit));
+  ASSERT_TRUE(display_->Keys("key", "Escape"));
+  const Finished run = WaitFor(pid, dir, kLimit);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "reader: cannot write the screenshot reader-screenshot-001.png: No space left on device\n");
+  EXPECT_EQ(ReadFile(dir + "/left.txt"), "filler\n");
 }
 
 // A key held while the window loses the focus is released at the port:

@@ -61,7 +61,9 @@ inline SourceFile ReadSource(const std::string& path) {
     }
   }
   if (!current.empty()) file.lines.push_back({number, current});
-  std::fclose(f);
+  // A read error stops the build rather than compile a cut source.
+  if (std::ferror(f)) Fail("cannot read %s", path.c_str());
+  (void)std::fclose(f);  // read only: closing loses nothing
   return file;
 }
 

@@ -39,7 +39,8 @@ uint32_t Mix(uint32_t a, uint32_t b, double t) {
   for (int shift = 0; shift < 24; shift += 8) {
     const double ca = (a >> shift) & 255;
     const double cb = (b >> shift) & 255;
-    out |= static_cast<uint32_t>(ca + (cb - ca) * t + 0.5) << shift;
+    // Both ends are 0..255, so the sum is never negative: + 0.5 rounds.
+    out |= static_cast<uint32_t>(ca + (cb - ca) * t + 0.5) << shift;  // NOLINT(bugprone-incorrect-roundings)
   }
   return out;
 }

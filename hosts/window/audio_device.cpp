@@ -21,14 +21,14 @@ SDL_AudioDeviceID Device = 0;
 class QuietStderr {
  public:
   QuietStderr() {
-    std::fflush(stderr);
+    (void)std::fflush(stderr);  // the terminal's text: a failure has nowhere to go
     saved_ = dup(STDERR_FILENO);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
     if (null >= 0) close(null);
   }
   ~QuietStderr() {
-    std::fflush(stderr);
+    (void)std::fflush(stderr);  // the terminal's text: a failure has nowhere to go
     if (saved_ < 0) return;
     dup2(saved_, STDERR_FILENO);
     close(saved_);

@@ -11,13 +11,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "machine/machine_state.h"
+#include "machine/own_file.h"
 #include "machine/program.h"
 #include "picture/png_writer.h"
 #include "picture/text_render.h"
@@ -39,7 +42,7 @@ std::string SdlError(const char* what) {
 // In a child process: whether the accelerated renderer is a graphics
 // card's. The child's exit status answers; its output goes nowhere.
 bool RendererIsHardware() {
-  std::fflush(nullptr);
+  (void)std::fflush(nullptr);  // so the child repeats no buffered output; nothing depends on it
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
@@ -183,10 +186,20 @@ void WindowDisplay::ToggleFullscreen() {
 }
 
 void WindowDisplay::SaveScreenshot() {
-  char name[64];
-  for (int n = 1; n <= 9999; ++n) {
+  // The first free number: O_EXCL takes a name only where nothing stands,
+  // so a planted link or pipe is passed over, never written through.
+  char name[64] = "";
+  std::string problem;
+  int fd = -1;
+  for (int n = 1; n <= 9999 && fd < 0; ++n) {
     std::snprintf(name, sizeof name, "%s-screenshot-%03d.png", settings_.name, n);
-    if (access(name, F_OK) != 0) break;
+    fd = OpenOwnFile(name, OwnFile::kNew, problem);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", CommandName(), name,
+                 problem.c_str());
+    return;
   }
   const bool text = Machine.mode == kTextMode;
   if (text) RenderTextIndices(ScreenshotText, false);
@@ -194,10 +207,14 @@ void WindowDisplay::SaveScreenshot() {
   int height = 0;
   ComposeScreenshot(text ? ScreenshotText : ScreenMemory, text, Machine.palette,
                     settings_.squareAspect, ScreenshotPixels, &width, &height);
-  if (WriteRgbPng(name, ScreenshotPixels, width, height))
+  if (WriteRgbPng(fd, ScreenshotPixels, width, height)) {
     std::fprintf(stderr, "%s: screenshot saved as %s\n", CommandName(), name);
-  else
-    std::fprintf(stderr, "%s: cannot write the screenshot %s\n", CommandName(), name);
+    return;
+  }
+  // A full disk leaves no empty or cut picture behind.
+  const int error = errno;
+  unlink(name);
+  std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", CommandName(), name, std::strerror(error));
 }
 
 void WindowDisplay::SetTitle(const char* title) {

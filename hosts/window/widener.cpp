@@ -78,7 +78,8 @@ struct Widener::Server {
     shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (shm.shmid < 0) return false;
     void* address = shmat(shm.shmid, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
+    // shmat's documented failure value.
+    if (address == reinterpret_cast<void*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
       shmctl(shm.shmid, IPC_RMID, nullptr);
       shm = {};
       return false;

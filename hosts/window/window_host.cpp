@@ -127,12 +127,13 @@ class WindowHost final : public Host, private HoldLoop {
     if (recording_) FinishRecorder(frames_, status);
     recording_ = false;
     ShutdownAudio();
-    if (display_.IsOpen() && !closed_ && status != kExitInterrupt && !HostOptions.noHold &&
+    if (display_.IsOpen() && !closed_ && !IsInterruptStatus(status) && !HostOptions.noHold &&
         Machine.mode == kTextMode && !TextPageBlank()) {
       input_.holding = true;
       SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);  // keys of the program's last moments
       Show();
       status = HoldFinalPage(CommandName(), display_, *this, status);
+      if (signalStatus_ != 0) status = signalStatus_;
       input_.holding = false;
     }
     SDL_StopTextInput();
@@ -147,7 +148,8 @@ class WindowHost final : public Host, private HoldLoop {
   HoldEnd Turn() override {
     try {
       CheckInterrupt();
-    } catch (...) {
+    } catch (const ProgramEnd& end) {
+      signalStatus_ = end.status;  // SIGTERM and SIGHUP keep their own status
       return HoldEnd::Interrupt;
     }
     Pump(true);
@@ -297,6 +299,7 @@ class WindowHost final : public Host, private HoldLoop {
   bool recording_ = false;
   bool closed_ = false;
   HoldEnd holdEnd_ = HoldEnd::None;
+  int signalStatus_ = 0;  // the status of a signal that ended the held page
 };
 
 }  // namespace
