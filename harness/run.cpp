@@ -56,15 +56,12 @@ bool OutputsWritable(const Options& options, std::string& error) {
     return false;
   }
   // What the video capture refuses when it starts, said before the trace
-  // and the dump are opened (in the capture's words).
+  // and the dump are opened (in the capture's words; an unknown extension
+  // the command line has refused already).
   const std::string& video = options.videoOutPath;
   if (video.empty()) return true;
   const VideoContainer container = VideoContainerOf(video);
   struct stat status{};
-  if (container == VideoContainer::kUnknown) {
-    error = "option --video-out: unknown extension of \"" + Printable(video) + "\" (use .mp4 or .mkv)";
-    return false;
-  }
   if (container == VideoContainer::kMp4 && stat(video.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
     error = "option --video-out: " + Printable(video) +
             " is a named pipe, and an .mp4 file must be seekable (.mkv can stream)";

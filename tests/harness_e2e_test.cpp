@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.mkv")); }},
         OutputCase{"VideoOfUnknownKindKeepsTheTrace", {"--trace", "keep.txt", "--video-out", "run.avi"},
                    "printf kept > keep.txt && exec \"$@\"", 2,
-                   "reader: option --video-out: unknown extension of \"run.avi\" (use .mp4 or .mkv)\n",
+                   "reader: option --video-out: unknown extension of \"run.avi\" (use .mkv, .webm or .mp4)\n",
                    [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.txt")); }},
         OutputCase{"Mp4IntoAPipeKeepsTheTrace", {"--trace", "keep.txt", "--video-out", "pipe.mp4"},
                    "printf kept > keep.txt && mkfifo pipe.mp4 && exec \"$@\"", 2,
