@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
@@ -15,8 +16,10 @@ extern "C" {
 }
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -31,7 +34,10 @@ constexpr int kOpusBitRate = 160000;
 // model is smaller and faster than the large one on these pictures.
 constexpr const char* kFfv1Coder = "1";
 constexpr const char* kFfv1Context = "0";
-constexpr int kFfv1Slices = 4;
+// FFV1 cuts the picture into slices in ways that depend on its size (none
+// thinner than a pixel, none too large): four where they fit, else the
+// first count that does, one for a picture a pixel high.
+constexpr int kFfv1Slices[] = {4, 1, 6, 9, 12, 16, 20, 24, 30, 36, 42, 49, 56, 64};
 constexpr int kFfv1Threads = 2;
 // VP9 lossless at 320x200: the fastest real-time speed (slower settings
 // gain a tenth in size at a third of the speed); no look-ahead, which only
@@ -170,24 +176,21 @@ const char* VideoCodecName() {
   }
 }
 
-void OpenVideoEncoder() {
-  const AVCodec* codec = avcodec_find_encoder_by_name(VideoCodecName());
-  if (codec == nullptr) Fail(std::string("FFmpeg has no ") + VideoCodecName() + " encoder");
-  AVCodecContext* v = E.video = avcodec_alloc_context3(codec);
+// Sets up the encoder's context; `slices` for FFV1.
+void ConfigureVideo(AVCodecContext* v, AVDictionary** options, int slices) {
   v->width = E.settings.width;
   v->height = E.settings.height;
   v->time_base = AVRational{1, E.settings.fps};
   v->framerate = AVRational{E.settings.fps, 1};
   v->sample_aspect_ratio = AVRational{E.settings.sampleAspect[0], E.settings.sampleAspect[1]};
-  AVDictionary* options = nullptr;
   if (E.container == kVideoEncoderMp4) {
     v->pix_fmt = AV_PIX_FMT_YUV420P;
     v->colorspace = AVCOL_SPC_BT709;
     v->color_primaries = AVCOL_PRI_BT709;
     v->color_trc = AVCOL_TRC_BT709;
     v->color_range = AVCOL_RANGE_MPEG;
-    av_dict_set(&options, "preset", kX264Preset, 0);
-    av_dict_set(&options, "crf", "18", 0);
+    av_dict_set(options, "preset", kX264Preset, 0);
+    av_dict_set(options, "crf", "18", 0);
   } else if (E.container == kVideoEncoderWebm) {
     // Lossless VP9 on planar RGB (profile 1): no colour conversion to lose
     // anything, and browsers decode it.
@@ -195,30 +198,52 @@ void OpenVideoEncoder() {
     v->colorspace = AVCOL_SPC_RGB;
     v->gop_size = kVp9KeySeconds * E.settings.fps;
     v->thread_count = 2;
-    av_dict_set(&options, "lossless", "1", 0);
-    av_dict_set(&options, "deadline", kVp9Deadline, 0);
-    av_dict_set(&options, "cpu-used", kVp9Speed, 0);
-    av_dict_set(&options, "row-mt", "1", 0);
-    av_dict_set(&options, "lag-in-frames", "0", 0);
+    av_dict_set(options, "lossless", "1", 0);
+    av_dict_set(options, "deadline", kVp9Deadline, 0);
+    av_dict_set(options, "cpu-used", kVp9Speed, 0);
+    av_dict_set(options, "row-mt", "1", 0);
+    av_dict_set(options, "lag-in-frames", "0", 0);
   } else {
     // Lossless RGB; every frame a key frame, so that a cut file plays to
     // its last whole frame and a repeated frame is a repeated packet.
     v->pix_fmt = AV_PIX_FMT_0RGB32;
     v->gop_size = 1;
     v->level = 3;
-    v->slices = kFfv1Slices;
+    v->slices = slices;
     v->thread_count = kFfv1Threads;
     v->thread_type = FF_THREAD_SLICE;
-    av_dict_set(&options, "coder", kFfv1Coder, 0);
-    av_dict_set(&options, "context", kFfv1Context, 0);
+    av_dict_set(options, "coder", kFfv1Coder, 0);
+    av_dict_set(options, "context", kFfv1Context, 0);
   }
   if (E.format->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  const int result = avcodec_open2(v, codec, &options);
-  // What the encoder leaves in the dictionary it did not take: a setting
-  // this FFmpeg's encoder lacks would otherwise pass unnoticed.
-  const AVDictionaryEntry* untaken = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
-  const std::string untakenName = untaken != nullptr ? untaken->key : "";
-  av_dict_free(&options);
+}
+
+void OpenVideoEncoder() {
+  const AVCodec* codec = avcodec_find_encoder_by_name(VideoCodecName());
+  if (codec == nullptr) Fail(std::string("FFmpeg has no ") + VideoCodecName() + " encoder");
+  const bool ffv1 = E.container != kVideoEncoderMp4 && E.container != kVideoEncoderWebm;
+  const size_t tries = ffv1 ? std::size(kFfv1Slices) : 1;
+  const int logLevel = av_log_get_level();
+  int result = 0;
+  std::string untakenName;
+  for (size_t attempt = 0; attempt < tries; ++attempt) {
+    if (E.video != nullptr) avcodec_free_context(&E.video);
+    E.video = avcodec_alloc_context3(codec);
+    AVDictionary* options = nullptr;
+    ConfigureVideo(E.video, &options, kFfv1Slices[attempt]);
+    // FFmpeg's own complaint about a slice count that does not fit is not
+    // the user's business while another count may.
+    if (attempt + 1 < tries) av_log_set_level(AV_LOG_QUIET);
+    result = avcodec_open2(E.video, codec, &options);
+    av_log_set_level(logLevel);
+    // What the encoder leaves in the dictionary it did not take: a setting
+    // this FFmpeg's encoder lacks would otherwise pass unnoticed.
+    const AVDictionaryEntry* untaken = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    untakenName = untaken != nullptr ? untaken->key : "";
+    av_dict_free(&options);
+    if (result >= 0) break;
+  }
+  AVCodecContext* v = E.video;
   if (result < 0) Fail("cannot open the video encoder: " + ErrorText(result));
   if (!untakenName.empty()) Fail(std::string(VideoCodecName()) + " has no option " + untakenName);
   E.videoStream = avformat_new_stream(E.format, nullptr);

@@ -389,6 +389,23 @@ TEST(VideoCapture, OtherSizesShowTheWindowsPictureWithBlackBars) {
   }
 }
 
+// Sizes whose pictures FFV1 cannot cut into its usual four slices (a pixel
+// high, or slices too large) are encoded all the same, quietly.
+TEST(VideoCapture, ArchivesOfEverySizeAreWritten) {
+  for (const char* size : {"1x1", "2x1", "320x1", "4480x4480", "7680x4320"}) {
+    SCOPED_TRACE(size);
+    std::string dir = MakeTempDir("video-size");
+    RunResult run = RunIn(dir, PROMO_EXECUTABLE,
+                          {"--headless", "--max-frames", "2", "--mute", "--video-out", "run.mkv",
+                           "--video-size", size});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    std::string video = Probe(dir, "run.mkv", "v:0");
+    EXPECT_EQ(Value(video, "width") + "x" + Value(video, "height"), size);
+    EXPECT_EQ(Value(Probe(dir, "run.mkv", "format"), "nb_streams"), "1");
+  }
+}
+
 TEST(VideoCapture, ATerminalSeesTheProgressThenWhatWasWritten) {
   std::string dir = MakeTempDir("video-tty");
   // `script` gives the run a terminal for its standard error.
@@ -430,8 +447,9 @@ TEST(VideoCapture, TerminationFinishesTheMp4) {
     std::string dir = MakeTempDir(std::string("video-signal-") + c.signal);
     // The signal comes once the trace has its first lines on disk.
     RunResult run = Tool(dir, std::string(PROMO_EXECUTABLE) +
-                                  " --headless --max-frames 100000000 --video-size 320x200 --video-out run.mp4"
-                                  " --trace t.txt --dump d.json & pid=$!; while [ ! -s t.txt ]; do sleep 0.01; done;"
+                                  " --headless --max-frames 100000000 --video-size 1280x800 --video-out run.mp4"
+                                  " --trace t.txt --dump d.json & pid=$!;"
+                                  " while [ ! -s t.txt ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done;"
                                   " kill -s " + c.signal + " $pid; wait $pid");
     EXPECT_EQ(run.status, c.status) << c.signal << run.err;
     EXPECT_EQ(run.err.rfind("promo: wrote run.mp4: ", 0), 0u) << c.signal << run.err;
