@@ -34,7 +34,7 @@ tests/package_test.sh "$deb" build-deb
 # The real-time tests (label realtime: the window under Xvfb, the host's
 # faults, the long runs) ran above and add nothing under the sanitizers.
 # The fuzzers of the key-script reader, the command line and the
-# application file's name run for
+# application form (its text entry and its file's name) run for
 # VALDORIEL_FUZZ_SECONDS each from the seed corpus in tests/fuzz_corpus.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVALDORIEL_SANITIZE=ON -DVALDORIEL_FUZZ=ON -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=OFF -DVALDORIEL_WERROR=ON \
