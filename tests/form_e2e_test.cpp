@@ -481,11 +481,6 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-bool PrivateMountsWork() {
-  static const bool work = std::system("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt' >/dev/null 2>&1") == 0;
-  return work;
-}
-
 class FormFileFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FormFileFailure, EndsInTextModeWithTheCode) {

@@ -32,6 +32,11 @@ std::string MakeTempDir(const std::string& tag) {
   return dir.string();
 }
 
+bool PrivateMountsWork() {
+  static const bool work = std::system("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt' >/dev/null 2>&1") == 0;
+  return work;
+}
+
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }

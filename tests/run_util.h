@@ -17,6 +17,9 @@ void WriteFile(const std::string& path, const std::string& text);
 std::string ReadFile(const std::string& path);
 // Runs `binary` with `args` in `dir`, standard input from /dev/null.
 RunResult RunIn(const std::string& dir, const std::string& binary, const std::vector<std::string>& args);
+// Whether `unshare -rm` gives a test a mount namespace of its own, where
+// it can mount a small tmpfs (a full disk, a read-only one).
+bool PrivateMountsWork();
 
 using TraceLine = std::map<std::string, std::string>;
 std::vector<TraceLine> ReadTrace(const std::string& path);
