@@ -19,6 +19,7 @@ constexpr int kBlockFrames = 1024;
 
 bool Rendering = false;
 std::FILE* Wav = nullptr;
+bool WavCreated = false;  // by this run: a run that does not start removes it
 AudioListener Listener = nullptr;
 std::string WavPath;
 uint64_t FramesWritten = 0;
@@ -71,18 +72,29 @@ bool MakeWavHeader(uint64_t frames, uint32_t rate, unsigned char h[kWavHeaderByt
   return true;
 }
 
+bool OpenAudioCaptureFile(const std::string& path, std::string& error) {
+  if (Wav != nullptr) return true;
+  std::string problem;
+  Wav = OpenOutputFile(path, WavCreated, problem);
+  if (Wav == nullptr) {
+    error = "option --audio-out: cannot write " + path + ": " + problem;
+    return false;
+  }
+  WavPath = path;
+  return true;
+}
+
+void DropAudioCaptureFile() { DropOutputFile(Wav, WavPath, WavCreated); }
+
 bool StartAudioCapture(const std::string& path, std::string& error, OplEmulator emulator,
                        AudioListener listener) {
   if (Rendering) return true;
   if (!path.empty()) {
-    std::string problem;
-    Wav = OpenOutputFile(path, problem);
-    if (Wav == nullptr) {
-      error = "option --audio-out: cannot write " + path + ": " + problem;
-      return false;
-    }
-    WavPath = path;
-    WriteHeader(0);  // the sizes are filled in when the capture ends
+    if (!OpenAudioCaptureFile(path, error)) return false;
+    // What the file held goes only now, and the sizes are filled in when
+    // the capture ends.
+    if (!EmptyOutputFile(Wav)) ReportOutputFailure(WavWhat(), errno);
+    WriteHeader(0);
   }
   Listener = listener;
   Rendering = true;

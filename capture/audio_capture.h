@@ -21,9 +21,17 @@ inline constexpr int kWavHeaderBytes = 44;
 // past kWavFramesLimit, where its sizes would wrap.
 bool MakeWavHeader(uint64_t frames, uint32_t rate, unsigned char header[kWavHeaderBytes]);
 
-// Installs the capture as the sound card: the music is rendered into the
-// WAV file at `wavPath` (unless empty) and to `listener` (unless null). On
+// Opens the WAV file at `path` ahead of StartAudioCapture, what it holds
+// untouched, so that the run's other outputs can still be refused. On
 // failure returns false with one line in `error`.
+bool OpenAudioCaptureFile(const std::string& path, std::string& error);
+// The run does not start: the file opened ahead is closed as it was, and
+// removed if OpenAudioCaptureFile created it.
+void DropAudioCaptureFile();
+// Installs the capture as the sound card: the music is rendered into the
+// WAV file at `wavPath` (unless empty; opened and emptied now, unless
+// opened ahead) and to `listener` (unless null). On failure returns false
+// with one line in `error`.
 bool StartAudioCapture(const std::string& wavPath, std::string& error,
                        OplEmulator emulator = OplEmulator::kNuked,
                        AudioListener listener = nullptr);

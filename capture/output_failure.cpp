@@ -19,11 +19,29 @@ bool Failed = false;
 
 }  // namespace
 
-std::FILE* OpenOutputFile(const std::string& path, std::string& problem) {
+namespace {
+
+int OpenRetrying(const char* path, int flags) {
   int fd;
   do {
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    fd = open(path, flags, 0666);
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+std::FILE* OpenOutputFile(const std::string& path, bool& created, std::string& problem) {
+  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+  created = false;
+  int fd = OpenRetrying(path.c_str(), kFlags);
+  if (fd < 0 && errno == ENOENT) {
+    fd = OpenRetrying(path.c_str(), kFlags | O_CREAT | O_EXCL);
+    created = fd >= 0;
+    // A link to a missing file is followed, as the name is by every other
+    // open: its file is made, but it is not the name's to take back.
+    if (fd < 0 && errno == EEXIST) fd = OpenRetrying(path.c_str(), kFlags | O_CREAT);
+  }
   if (fd < 0) {
     problem = OutputOpenProblem(errno);
     return nullptr;
@@ -35,8 +53,28 @@ std::FILE* OpenOutputFile(const std::string& path, std::string& problem) {
   if (file == nullptr) {
     problem = std::strerror(errno);
     close(fd);
+    if (created) unlink(path.c_str());
   }
   return file;
+}
+
+bool EmptyOutputFile(std::FILE* file) {
+  struct stat status{};
+  const int fd = fileno(file);
+  if (fstat(fd, &status) != 0) return false;
+  if (!S_ISREG(status.st_mode) || status.st_size == 0) return true;
+  int result;
+  do {
+    result = ftruncate(fd, 0);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+void DropOutputFile(std::FILE*& file, const std::string& path, bool created) {
+  if (file == nullptr) return;
+  (void)std::fclose(file);  // nothing was written to it
+  file = nullptr;
+  if (created) unlink(path.c_str());
 }
 
 bool OutputPathWritable(const std::string& path, std::string& problem) {

@@ -5,11 +5,20 @@
 #include <cstdio>
 #include <string>
 
-// Opens (creates or empties) an output file for writing without waiting:
-// a named pipe that nobody reads fails at once instead of blocking the
-// run before it starts. On failure returns nullptr and says why in
-// `problem`.
-std::FILE* OpenOutputFile(const std::string& path, std::string& problem);
+// Opens (or creates) an output file for writing without waiting and
+// without touching what it holds: a named pipe that nobody reads fails at
+// once instead of blocking the run before it starts, and an existing file
+// is emptied only by EmptyOutputFile, once every output of the run is open.
+// `created` says whether the file is new. On failure returns nullptr and
+// says why in `problem`.
+std::FILE* OpenOutputFile(const std::string& path, bool& created, std::string& problem);
+// Empties a regular file opened by OpenOutputFile before anything is
+// written to it (a pipe or a device has nothing to empty). False with
+// errno set when it cannot.
+bool EmptyOutputFile(std::FILE* file);
+// Closes an output of a run that does not start: a file it created goes
+// again, an existing one stays as it was.
+void DropOutputFile(std::FILE*& file, const std::string& path, bool created);
 // Why opening an output without waiting failed, from open()'s errno: a
 // named pipe without a reader gets words of its own.
 std::string OutputOpenProblem(int error);

@@ -25,6 +25,8 @@ namespace {
 
 FILE* traceFile = nullptr;
 FILE* dumpFile = nullptr;  // opened before the run, written at its end
+bool traceCreated = false;  // by this run: a run that does not start removes it
+bool dumpCreated = false;
 const ProgramInfo* program = nullptr;
 RecorderSettings outputs;  // what the command line asked for
 bool shotAll = false;
@@ -154,11 +156,11 @@ void WriteDump(long frames, int status) {
 
 // Opens an output file before the run, so that a path that cannot be
 // written is a usage error before anything runs.
-bool OpenOutput(const char* option, const std::string& path, FILE*& file, std::string& error) {
+bool OpenOutput(const char* option, const std::string& path, FILE*& file, bool& created, std::string& error) {
   // A file opened by an earlier start of the same run: nothing was written to it.
   if (file != nullptr) (void)std::fclose(file);
   std::string problem;
-  file = OpenOutputFile(path, problem);
+  file = OpenOutputFile(path, created, problem);
   if (file != nullptr) return true;
   error = std::string("option ") + option + ": cannot write " + Printable(path) + ": " + problem;
   return false;
@@ -187,13 +189,25 @@ bool StartRecorder(const ProgramInfo& info, const RecorderSettings& settings, st
   shotRanges.clear();
   if (!outputs.shotList.empty() && !ParseShotList(outputs.shotList, error)) return false;
   if (!outputs.shotDir.empty() && !CheckShotDirectory(outputs.shotDir, error)) return false;
-  if (!outputs.tracePath.empty() && !OpenOutput("--trace", outputs.tracePath, traceFile, error))
+  if (!outputs.tracePath.empty() && !OpenOutput("--trace", outputs.tracePath, traceFile, traceCreated, error))
     return false;
   // Without line buffering the window's trace is still whole, only later on disk.
   if (traceFile != nullptr && outputs.traceLineByLine) (void)std::setvbuf(traceFile, nullptr, _IOLBF, BUFSIZ);
-  if (!outputs.dumpPath.empty() && !OpenOutput("--dump", outputs.dumpPath, dumpFile, error))
+  if (!outputs.dumpPath.empty() && !OpenOutput("--dump", outputs.dumpPath, dumpFile, dumpCreated, error)) {
+    DropRecorder();
     return false;
+  }
   return true;
+}
+
+void CommitRecorder() {
+  if (traceFile != nullptr && !EmptyOutputFile(traceFile)) ReportOutputFailure("trace " + outputs.tracePath, errno);
+  if (dumpFile != nullptr && !EmptyOutputFile(dumpFile)) ReportOutputFailure("dump " + outputs.dumpPath, errno);
+}
+
+void DropRecorder() {
+  DropOutputFile(traceFile, outputs.tracePath, traceCreated);
+  DropOutputFile(dumpFile, outputs.dumpPath, dumpCreated);
 }
 
 bool Recording() {

@@ -16,9 +16,15 @@ struct RecorderSettings {
   bool traceLineByLine = false;
 };
 
-// Opens the trace and the dump and reads the shot list. On a failure
-// returns false with one line in `error`.
+// Opens the trace and the dump, what they hold untouched, and reads the
+// shot list. On a failure returns false with one line in `error`, and
+// nothing is left open or created.
 bool StartRecorder(const ProgramInfo& info, const RecorderSettings& settings, std::string& error);
+// Every output of the run is open: the trace and the dump are emptied.
+void CommitRecorder();
+// The run does not start: the trace and the dump are closed as they were,
+// and removed if StartRecorder created them.
+void DropRecorder();
 // Whether the run records anything at all.
 bool Recording();
 // After the n-th presented frame (1-based): a trace line and a shot if asked.

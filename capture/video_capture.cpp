@@ -208,16 +208,10 @@ bool StartVideoCapture(const VideoSettings& settings, std::string& error) {
   encoder.audioRate = kMusicRate;
   // A named pipe would make the encoder's open wait for a reader forever:
   // one without a reader is refused, one with a reader is held open here
-  // until the encoder has it.
+  // until the encoder has it. (The command line refuses an .mp4 there.)
   int pipe = -1;
   struct stat status {};
   if (stat(settings.path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
-    if (container == VideoContainer::kMp4) {
-      // Its index goes before the frames, written when they are done.
-      error = "option --video-out: " + settings.path +
-              " is a named pipe, and an .mp4 file must be seekable (.mkv and .webm can stream)";
-      return false;
-    }
     pipe = open(settings.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (pipe < 0) {
       error = "option --video-out: cannot write " + settings.path + ": " +

@@ -339,11 +339,12 @@ int Open(const VideoEncoderSettings* settings, char* error, int errorSize) {
       Fail("cannot set up the container");
     // Over a file size limit a write should fail, not kill the run.
     std::signal(SIGXFSZ, SIG_IGN);
-    const int opened = avio_open(&E.format->pb, settings->path, AVIO_FLAG_WRITE);
-    if (opened < 0) FailWrite(opened);
     OpenVideoEncoder();
     if (settings->withAudio) OpenAudioEncoder();
     OpenPictures();
+    // The file last: an encoder that refuses its settings leaves it as it was.
+    const int opened = avio_open(&E.format->pb, settings->path, AVIO_FLAG_WRITE);
+    if (opened < 0) FailWrite(opened);
     AVDictionary* options = nullptr;
     if (E.container == kVideoEncoderMp4) {
       av_dict_set(&options, "movflags", "+faststart", 0);

@@ -22,7 +22,7 @@ struct VideoEncoderSettings {
 
 // Each call that can fail returns 1, or 0 with one line in `error`.
 struct VideoEncoder {
-  // Opens the file, the encoders and the container's header.
+  // Opens the encoders, then the file and the container's header.
   int (*open)(const VideoEncoderSettings* settings, char* error, int errorSize);
   // The next frame's 0RGB pixels to draw into, rows `*pitchPixels` apart;
   // whatever is not drawn keeps the last frame's pixels (black at first).

@@ -30,8 +30,15 @@ class HeadlessHost final : public Host {
  public:
   explicit HeadlessHost(std::vector<ScriptEvent> script) { script_.Load(std::move(script)); }
 
+  // Every file is opened before the first is emptied: the WAV as it is,
+  // then the video, whose encoder is the last that may refuse.
   bool Start(std::string& error) {
-    if (!HostOptions.videoOutPath.empty() && !StartVideo(error)) return false;
+    const std::string& wav = HostOptions.audioOutPath;
+    if (!wav.empty() && !OpenAudioCaptureFile(wav, error)) return false;
+    if (!HostOptions.videoOutPath.empty() && !StartVideo(error)) {
+      DropAudioCaptureFile();
+      return false;
+    }
     const bool video = VideoCaptureOpen();
     if ((!HostOptions.audioOutPath.empty() || video) && !HostOptions.mute &&
         !StartAudioCapture(HostOptions.audioOutPath, error, HostOptions.opl,

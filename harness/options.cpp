@@ -1,5 +1,7 @@
 #include "harness/options.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +165,13 @@ bool CheckVideoOptions(Options& options, std::string& error) {
   }
   if (options.videoWidth % 2 || options.videoHeight % 2) {
     error = "option --video-size: an .mp4 video needs an even width and height";
+    return false;
+  }
+  // Its index goes before the frames, written when they are done.
+  struct stat status{};
+  if (stat(options.videoOutPath.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    error = "option --video-out: " + Printable(options.videoOutPath) +
+            " is a named pipe, and an .mp4 file must be seekable (.mkv can stream)";
     return false;
   }
   return true;

@@ -1,7 +1,5 @@
 #include "harness/run.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +8,6 @@
 
 #include "capture/output_failure.h"
 #include "capture/recorder.h"
-#include "capture/video_container.h"
 #include "harness/display_host.h"
 #include "harness/headless_host.h"
 #include "harness/key_script.h"
@@ -55,18 +52,6 @@ bool OutputsWritable(const Options& options, std::string& error) {
     error = std::string("option ") + option + ": cannot write " + Printable(*path) + ": " + problem;
     return false;
   }
-  // What the video capture refuses when it starts, said before the trace
-  // and the dump are opened (in the capture's words; an unknown extension
-  // the command line has refused already).
-  const std::string& video = options.videoOutPath;
-  if (video.empty()) return true;
-  const VideoContainer container = VideoContainerOf(video);
-  struct stat status{};
-  if (container == VideoContainer::kMp4 && stat(video.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
-    error = "option --video-out: " + Printable(video) +
-            " is a named pipe, and an .mp4 file must be seekable (.mkv can stream)";
-    return false;
-  }
   return true;
 }
 
@@ -107,16 +92,22 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info) {
   const int workAreaStatus = info.takeWorkAreas != nullptr ? info.takeWorkAreas() : -1;
   // Without its work areas the program ends before the display changes;
   // the headless host still records the run (its dump).
-  if (workAreaStatus >= 0 && !HostOptions.headless) return workAreaStatus;
+  if (workAreaStatus >= 0 && !HostOptions.headless) {
+    CommitRecorder();
+    return workAreaStatus;
+  }
   // The host takes the parsed script; the recorder stays started.
   std::unique_ptr<Host> host = HostOptions.headless
                                    ? CreateHeadlessHost(info, std::move(events), error)
                                    : CreateDisplayHost(info, std::move(events), error);
   if (host == nullptr) {
+    DropRecorder();
     std::fprintf(stderr, "%s: %s\n", CommandName(), error.c_str());
     // the headless host fails only on its WAV or video file
     return HostOptions.headless ? kExitUsage : kExitNoDisplay;
   }
+  // Every output is open now: only here are existing ones emptied.
+  CommitRecorder();
   ActiveHost = host.get();
   WatchInterrupt(true);
   int status;

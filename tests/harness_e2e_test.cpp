@@ -137,6 +137,8 @@ struct OutputCase {
   std::string message;  // the one line on stderr
   // What the run must have left in its directory; empty: nothing checked.
   std::function<void(const std::string& dir)> left = nullptr;
+  bool messageStart = false;  // the line only starts with `message` (it ends in a path of this machine)
+  bool privateMount = false;  // the shell mounts a tmpfs of its own (unshare -rm)
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -145,6 +147,7 @@ class HarnessOutput : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(HarnessOutput, FailsInOneLineWithItsStatus) {
   const OutputCase& c = GetParam();
+  if (c.privateMount && !PrivateMountsWork()) GTEST_SKIP() << "unshare -rm cannot mount here: no private tmpfs";
   const std::string dir = MakeTempDir(std::string("output-") + c.name);
   WriteFile(dir + "/plain.txt", "a file, not a directory\n");
   // Scrolls a while, then leaves: the run itself would end with 0.
@@ -154,7 +157,12 @@ TEST_P(HarnessOutput, FailsInOneLineWithItsStatus) {
   const RunResult run =
       RunThroughShell(dir, c.shell.empty() ? "exec \"$@\"" : c.shell, READER_BINARY, args);
   EXPECT_EQ(c.status, run.status) << run.err;
-  EXPECT_EQ(c.message, run.err);
+  if (c.messageStart) {
+    EXPECT_EQ(0u, run.err.rfind(c.message, 0)) << run.err;
+    EXPECT_EQ(1, Lines(run.err)) << run.err;
+  } else {
+    EXPECT_EQ(c.message, run.err);
+  }
   if (c.status == 2) {
     EXPECT_EQ("", run.out);  // nothing ran
   }
@@ -165,6 +173,15 @@ TEST_P(HarnessOutput, FailsInOneLineWithItsStatus) {
 // byte up to it.
 std::function<void(const std::string&)> KeptUpTo(const std::string& name, uintmax_t bytes) {
   return [name, bytes](const std::string& dir) { EXPECT_EQ(bytes, fs::file_size(dir + "/" + name)) << name; };
+}
+
+// Files the shell wrote "kept" into before the run, found as they were, and
+// names the run must not have created.
+std::function<void(const std::string&)> Untouched(std::vector<std::string> kept, std::vector<std::string> absent = {}) {
+  return [kept, absent](const std::string& dir) {
+    for (const std::string& name : kept) EXPECT_EQ("kept", ReadFile(dir + "/" + name)) << name;
+    for (const std::string& name : absent) EXPECT_FALSE(fs::exists(dir + "/" + name)) << name;
+  };
 }
 
 // The dump is written after another output failed, with the status.
@@ -225,6 +242,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "reader: option --video-out: pipe.mp4 is a named pipe, and an .mp4 file must be seekable (.mkv "
                    "can stream)\n",
                    [](const std::string& dir) { EXPECT_EQ("kept", ReadFile(dir + "/keep.txt")); }},
+        // Refused only when opened, after the outputs before them were:
+        // those are still left as they were.
+        OutputCase{"DumpIntoAPipeNobodyReadsKeepsTheTrace", {"--trace", "keep.txt", "--dump", "pipe"},
+                   "printf kept > keep.txt && mkfifo pipe && exec \"$@\"", 2,
+                   "reader: option --dump: cannot write pipe: a named pipe that nobody reads\n", Untouched({"keep.txt"})},
+        OutputCase{"AudioIntoAPipeNobodyReadsKeepsTheOutputs",
+                   {"--trace", "keep.txt", "--dump", "new.json", "--audio-out", "pipe"},
+                   "printf kept > keep.txt && mkfifo pipe && exec \"$@\"", 2,
+                   "reader: option --audio-out: cannot write pipe: a named pipe that nobody reads\n",
+                   Untouched({"keep.txt"}, {"new.json"})},
+        OutputCase{"VideoIntoAPipeNobodyReadsKeepsTheOutputs",
+                   {"--trace", "keep.txt", "--audio-out", "keep.wav", "--video-out", "pipe.mkv"},
+                   "printf kept > keep.txt && printf kept > keep.wav && mkfifo pipe.mkv && exec \"$@\"", 2,
+                   "reader: option --video-out: cannot write pipe.mkv: a named pipe that nobody reads\n",
+                   Untouched({"keep.txt", "keep.wav"})},
+        // A copy of the program away from its video encoder module.
+        OutputCase{"VideoEncoderMissingKeepsTheOutputs",
+                   {"--trace", "keep.txt", "--dump", "keep.json", "--video-out", "v.mkv"},
+                   "printf kept > keep.txt && printf kept > keep.json && cp \"$1\" reader && shift && "
+                   "exec ./reader \"$@\"",
+                   2, "reader: option --video-out: cannot load the video encoder: ",
+                   Untouched({"keep.txt", "keep.json"}, {"v.mkv"}), true},
+        // FFmpeg cannot create the video: the tmpfs under it has no inode
+        // left for a new file.
+        OutputCase{"VideoThatCannotBeCreatedKeepsTheOutputs",
+                   {"--trace", "keep.txt", "--dump", "keep.json", "--video-out", "work/v.mkv"},
+                   "printf kept > keep.txt && printf kept > keep.json && mkdir work && "
+                   "exec unshare -rm sh -c 'mount -t tmpfs -o nr_inodes=1 tmpfs work && exec \"$@\"' sh \"$@\"",
+                   2, "reader: option --video-out: cannot write work/v.mkv: No space left on device\n",
+                   Untouched({"keep.txt", "keep.json"}), false, true},
         OutputCase{"LaterOutputRefusedCreatesNothing", {"--trace", "t.txt", "--dump", "d.json", "--audio-out", "."},
                    "", 2, "reader: option --audio-out: cannot write .: Is a directory\n",
                    [](const std::string& dir) {
