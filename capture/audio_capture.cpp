@@ -19,7 +19,7 @@ constexpr int kBlockFrames = 1024;
 
 bool Rendering = false;
 std::FILE* Wav = nullptr;
-bool WavCreated = false;  // by this run: a run that does not start removes it
+std::string WavCreated;  // made by this run: a run that does not start removes it
 AudioListener Listener = nullptr;
 std::string WavPath;
 uint64_t FramesWritten = 0;
@@ -84,7 +84,7 @@ bool OpenAudioCaptureFile(const std::string& path, std::string& error) {
   return true;
 }
 
-void DropAudioCaptureFile() { DropOutputFile(Wav, WavPath, WavCreated); }
+void DropAudioCaptureFile() { DropOutputFile(Wav, WavCreated); }
 
 bool StartAudioCapture(const std::string& path, std::string& error, OplEmulator emulator,
                        AudioListener listener) {

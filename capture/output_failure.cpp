@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "machine/exit_status.h"
@@ -31,16 +32,21 @@ int OpenRetrying(const char* path, int flags) {
 
 }  // namespace
 
-std::FILE* OpenOutputFile(const std::string& path, bool& created, std::string& problem) {
+std::FILE* OpenOutputFile(const std::string& path, std::string& created, std::string& problem) {
   constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
-  created = false;
+  created.clear();
   int fd = OpenRetrying(path.c_str(), kFlags);
   if (fd < 0 && errno == ENOENT) {
     fd = OpenRetrying(path.c_str(), kFlags | O_CREAT | O_EXCL);
-    created = fd >= 0;
+    if (fd >= 0) created = path;
     // A link to a missing file is followed, as the name is by every other
-    // open: its file is made, but it is not the name's to take back.
-    if (fd < 0 && errno == EEXIST) fd = OpenRetrying(path.c_str(), kFlags | O_CREAT);
+    // open: the file made is the link's target.
+    if (fd < 0 && errno == EEXIST) {
+      fd = OpenRetrying(path.c_str(), kFlags | O_CREAT);
+      char* target = fd >= 0 ? realpath(path.c_str(), nullptr) : nullptr;
+      if (target != nullptr) created = target;
+      std::free(target);
+    }
   }
   if (fd < 0) {
     problem = OutputOpenProblem(errno);
@@ -53,7 +59,7 @@ std::FILE* OpenOutputFile(const std::string& path, bool& created, std::string& p
   if (file == nullptr) {
     problem = std::strerror(errno);
     close(fd);
-    if (created) unlink(path.c_str());
+    if (!created.empty()) unlink(created.c_str());
   }
   return file;
 }
@@ -70,11 +76,11 @@ bool EmptyOutputFile(std::FILE* file) {
   return result == 0;
 }
 
-void DropOutputFile(std::FILE*& file, const std::string& path, bool created) {
+void DropOutputFile(std::FILE*& file, const std::string& created) {
   if (file == nullptr) return;
   (void)std::fclose(file);  // nothing was written to it
   file = nullptr;
-  if (created) unlink(path.c_str());
+  if (!created.empty()) unlink(created.c_str());
 }
 
 bool OutputPathWritable(const std::string& path, std::string& problem) {

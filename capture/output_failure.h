@@ -9,16 +9,17 @@
 // without touching what it holds: a named pipe that nobody reads fails at
 // once instead of blocking the run before it starts, and an existing file
 // is emptied only by EmptyOutputFile, once every output of the run is open.
-// `created` says whether the file is new. On failure returns nullptr and
-// says why in `problem`.
-std::FILE* OpenOutputFile(const std::string& path, bool& created, std::string& problem);
+// `created` names the file when this open made it (the target when the
+// name is a link to a missing file), else is empty. On failure returns
+// nullptr and says why in `problem`.
+std::FILE* OpenOutputFile(const std::string& path, std::string& created, std::string& problem);
 // Empties a regular file opened by OpenOutputFile before anything is
 // written to it (a pipe or a device has nothing to empty). False with
 // errno set when it cannot.
 bool EmptyOutputFile(std::FILE* file);
-// Closes an output of a run that does not start: a file it created goes
-// again, an existing one stays as it was.
-void DropOutputFile(std::FILE*& file, const std::string& path, bool created);
+// Closes an output of a run that does not start: the file `created` by
+// OpenOutputFile goes again, an existing one stays as it was.
+void DropOutputFile(std::FILE*& file, const std::string& created);
 // Why opening an output without waiting failed, from open()'s errno: a
 // named pipe without a reader gets words of its own.
 std::string OutputOpenProblem(int error);

@@ -25,8 +25,8 @@ namespace {
 
 FILE* traceFile = nullptr;
 FILE* dumpFile = nullptr;  // opened before the run, written at its end
-bool traceCreated = false;  // by this run: a run that does not start removes it
-bool dumpCreated = false;
+std::string traceCreated;  // made by this run: a run that does not start removes it
+std::string dumpCreated;
 const ProgramInfo* program = nullptr;
 RecorderSettings outputs;  // what the command line asked for
 bool shotAll = false;
@@ -156,7 +156,7 @@ void WriteDump(long frames, int status) {
 
 // Opens an output file before the run, so that a path that cannot be
 // written is a usage error before anything runs.
-bool OpenOutput(const char* option, const std::string& path, FILE*& file, bool& created, std::string& error) {
+bool OpenOutput(const char* option, const std::string& path, FILE*& file, std::string& created, std::string& error) {
   // A file opened by an earlier start of the same run: nothing was written to it.
   if (file != nullptr) (void)std::fclose(file);
   std::string problem;
@@ -206,8 +206,8 @@ void CommitRecorder() {
 }
 
 void DropRecorder() {
-  DropOutputFile(traceFile, outputs.tracePath, traceCreated);
-  DropOutputFile(dumpFile, outputs.dumpPath, dumpCreated);
+  DropOutputFile(traceFile, traceCreated);
+  DropOutputFile(dumpFile, dumpCreated);
 }
 
 bool Recording() {

@@ -257,6 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "printf kept > keep.txt && printf kept > keep.wav && mkfifo pipe.mkv && exec \"$@\"", 2,
                    "reader: option --video-out: cannot write pipe.mkv: a named pipe that nobody reads\n",
                    Untouched({"keep.txt", "keep.wav"})},
+        // A trace named through a link to a missing file makes the file
+        // the link leads to, and takes it back.
+        OutputCase{"TraceThroughALinkToAMissingFileLeavesNothing", {"--trace", "link.txt", "--dump", "pipe"},
+                   "mkdir out && ln -s out/t.txt link.txt && mkfifo pipe && exec \"$@\"", 2,
+                   "reader: option --dump: cannot write pipe: a named pipe that nobody reads\n",
+                   [](const std::string& dir) {
+                     EXPECT_TRUE(fs::is_symlink(dir + "/link.txt"));
+                     EXPECT_TRUE(fs::is_empty(dir + "/out"));
+                   }},
         // A copy of the program away from its video encoder module.
         OutputCase{"VideoEncoderMissingKeepsTheOutputs",
                    {"--trace", "keep.txt", "--dump", "keep.json", "--video-out", "v.mkv"},
