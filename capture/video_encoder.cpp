@@ -1,7 +1,8 @@
 // The video encoder module on FFmpeg's libraries: FFV1 + FLAC in Matroska
 // (the exact archive), VP9 lossless in RGB + Opus in WebM (exact, and plays
 // in browsers), or H.264 (libx264) + AAC in MP4 (the upload copy). Frames are
-// encoded as they come, so nothing but the encoders' own windows is held.
+// encoded as they come, on a thread of their own a few frames behind the
+// program, so nothing but those frames and the encoders' own windows is held.
 #include "capture/video_encoder.h"
 
 extern "C" {
@@ -20,7 +21,11 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "capture/encode_queue.h"
 
 namespace {
 
@@ -52,6 +57,9 @@ constexpr const char* kX264Preset = "ultrafast";
 // Room for one resampled block of the capture (up to 1024 frames) and the
 // resampler's delay.
 constexpr int kStagingSamples = 4096;
+// Jobs waiting for the encoders' thread: enough to ride out a slow frame
+// (a key frame), few enough to hold little.
+constexpr size_t kQueuedJobs = 4;
 
 struct Encoder {
   VideoEncoderSettings settings{};
@@ -73,6 +81,8 @@ struct Encoder {
   int64_t frames = 0;
   int64_t samples = 0;
   int soundFill = 0;
+  std::unique_ptr<EncodeQueue> queue;  // runs the encoders and the container
+  std::string failure;                 // why the queue's job failed
 };
 
 Encoder E;
@@ -105,6 +115,8 @@ void Report(const Failure& failure, char* error, int errorSize) {
 }
 
 void Release() {
+  // The encoders' thread ends first: it may be using what follows.
+  E.queue.reset();
   if (E.format != nullptr) {
     if (E.format->pb != nullptr) avio_closep(&E.format->pb);
     avformat_free_context(E.format);
@@ -358,6 +370,7 @@ int Open(const VideoEncoderSettings* settings, char* error, int errorSize) {
     const int written = avformat_write_header(E.format, &options);
     av_dict_free(&options);
     if (written < 0) FailWrite(written);
+    E.queue = std::make_unique<EncodeQueue>(kQueuedJobs);
     return 1;
   } catch (const Failure& failure) {
     Report(failure, error, errorSize);
@@ -373,9 +386,21 @@ uint32_t* Picture(int* pitchPixels) {
   return reinterpret_cast<uint32_t*>(E.picture->data[0]);
 }
 
+// A frame the encoders' thread may still be reading gets a buffer of its
+// own (its old pixels are not needed: all of them are drawn anew).
+void FreshBuffer(AVFrame* frame) {
+  if (av_frame_is_writable(frame)) return;
+  const int format = frame->format;
+  av_frame_unref(frame);
+  frame->format = format;
+  frame->width = E.settings.width;
+  frame->height = E.settings.height;
+  if (av_frame_get_buffer(frame, 0) < 0) Fail("out of memory");
+}
+
 // The drawn picture in the encoder's own pixel format.
 void Convert() {
-  if (av_frame_make_writable(E.converted) < 0) Fail("out of memory");
+  FreshBuffer(E.converted);
   if (E.converter != nullptr) {
     sws_scale(E.converter, E.picture->data, E.picture->linesize, 0, E.settings.height,
               E.converted->data, E.converted->linesize);
@@ -397,30 +422,32 @@ void Convert() {
   }
 }
 
-int WriteFrame(int repeat, char* error, int errorSize) {
+// Runs on the encoders' thread: one frame, a new one or the last again.
+bool EncodeFrame(bool repeat, AVFrame* frame) {
   try {
     if (repeat && E.lastVideo != nullptr && E.lastVideo->data != nullptr) {
       av_packet_ref(E.packet, E.lastVideo);
       E.packet->pts = E.packet->dts = E.frames;
       WritePacket(E.video, E.videoStream, E.packet);
     } else {
-      if (!repeat && E.converted != nullptr) Convert();
-      AVFrame* frame = E.converted != nullptr ? E.converted : E.picture;
       frame->pts = E.frames;
       Encode(E.video, E.videoStream, frame);
     }
     ++E.frames;
-    return 1;
+    av_frame_free(&frame);
+    return true;
   } catch (const Failure& failure) {
-    Report(failure, error, errorSize);
-    return 0;
+    av_frame_free(&frame);
+    E.failure = failure.text;
+    return false;
   }
 }
 
-int WriteAudio(const int16_t* samples, int frames, char* error, int errorSize) {
-  if (E.audio == nullptr) return 1;
+// Runs on the encoders' thread: the music's samples, in order.
+bool EncodeAudio(const std::vector<int16_t>& block) {
   try {
-    uint8_t* input[1] = {reinterpret_cast<uint8_t*>(const_cast<int16_t*>(samples))};
+    const int frames = static_cast<int>(block.size() / 2);
+    uint8_t* input[1] = {reinterpret_cast<uint8_t*>(const_cast<int16_t*>(block.data()))};
     if (E.resampler == nullptr) {
       FeedSound(input, frames);
     } else {
@@ -428,15 +455,47 @@ int WriteAudio(const int16_t* samples, int frames, char* error, int errorSize) {
                                 const_cast<const uint8_t**>(input), frames);
       if (n > 0) FeedSound(E.staging, n);
     }
-    return 1;
+    return true;
+  } catch (const Failure& failure) {
+    E.failure = failure.text;
+    return false;
+  }
+}
+
+// Hands a job to the encoders' thread; after a failed job, its reason.
+int Queue(EncodeQueue::Job job, char* error, int errorSize) {
+  if (E.queue->Add(std::move(job))) return 1;
+  Report(Failure{E.failure}, error, errorSize);
+  return 0;
+}
+
+int WriteFrame(int repeat, char* error, int errorSize) {
+  AVFrame* frame = nullptr;
+  try {
+    // FFV1 repeats its last packet; the others encode the frame again.
+    if (!repeat || E.lastVideo == nullptr) {
+      if (!repeat && E.converted != nullptr) Convert();
+      frame = av_frame_clone(E.converted != nullptr ? E.converted : E.picture);
+      if (frame == nullptr) Fail("out of memory");
+    }
   } catch (const Failure& failure) {
     Report(failure, error, errorSize);
     return 0;
   }
+  const bool again = repeat != 0;
+  return Queue([again, frame] { return EncodeFrame(again, frame); }, error, errorSize);
+}
+
+int WriteAudio(const int16_t* samples, int frames, char* error, int errorSize) {
+  if (E.audio == nullptr) return 1;
+  std::vector<int16_t> block(samples, samples + static_cast<ptrdiff_t>(frames) * 2);
+  return Queue([block = std::move(block)] { return EncodeAudio(block); }, error, errorSize);
 }
 
 int Finish(char* error, int errorSize) {
   try {
+    // A job that failed kept its reason and its system error.
+    if (!E.queue->Drain()) throw Failure{E.failure};
     if (E.audio != nullptr) {
       if (E.resampler != nullptr) {
         const int n = swr_convert(E.resampler, E.staging, kStagingSamples, nullptr, 0);

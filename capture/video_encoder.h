@@ -20,7 +20,9 @@ struct VideoEncoderSettings {
   int audioRate;        // of the samples handed to writeAudio (16-bit stereo)
 };
 
-// Each call that can fail returns 1, or 0 with one line in `error`.
+// Each call that can fail returns 1, or 0 with one line in `error`. Frames
+// and samples are encoded on a thread of the module's own, a few frames
+// behind: a write error there is told by the next call, or by finish.
 struct VideoEncoder {
   // Opens the encoders, then the file and the container's header.
   int (*open)(const VideoEncoderSettings* settings, char* error, int errorSize);
