@@ -39,54 +39,52 @@
   }
 
   const canvas = $('screen');
-  const view = canvas.getContext('2d');
-  const source = document.createElement('canvas');
-  source.width = 320;
-  source.height = 200;
-  const sourceContext = source.getContext('2d', { willReadFrequently: true });
-  state.source = source;
-  let image = null;
+  // The program draws the picture at the canvas's size in device pixels
+  // (scaled by whole pixels, then linearly down, as in the window); the
+  // canvas is placed on whole device pixels, so the browser shows it as it
+  // is, with no scaling or filtering of its own.
+  const view = canvas.getContext('2d', { alpha: false });
   let module = null;
+  let image = null;
   $('pick-' + state.program).classList.add('current');
 
-  // The picture fills the stage in the 4:3 shape; the canvas holds it at
-  // the whole multiple that covers that size, drawn with hard pixel edges.
+  // The picture fills the stage in the 4:3 shape.
   function layout() {
     const stage = $('stage');
+    const box = stage.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    let width = stage.clientWidth;
+    let width = Math.floor(box.width * ratio);
     let height = Math.floor(width * 3 / 4);
-    if (height > stage.clientHeight) {
-      height = stage.clientHeight;
+    if (height > Math.floor(box.height * ratio)) {
+      height = Math.floor(box.height * ratio);
       width = Math.floor(height * 4 / 3);
     }
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    const kx = Math.max(1, Math.min(8, Math.ceil(width * ratio / source.width)));
-    const ky = Math.max(1, Math.min(8, Math.ceil(height * ratio / source.height)));
-    if (canvas.width !== source.width * kx || canvas.height !== source.height * ky) {
-      canvas.width = source.width * kx;
-      canvas.height = source.height * ky;
+    const left = Math.round(box.left * ratio + (box.width * ratio - width) / 2);
+    const top = Math.round(box.top * ratio + (box.height * ratio - height) / 2);
+    canvas.style.left = (left / ratio - box.left) + 'px';
+    canvas.style.top = (top / ratio - box.top) + 'px';
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      image = null;
+      // the held end screen too, after the program has returned
+      if (module !== null) module._WebRedraw();
     }
-    view.imageSmoothingEnabled = false;
-    view.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
   new ResizeObserver(layout).observe($('stage'));
+  window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
   layout();
 
-  function draw(pixels, width, height, frame) {
-    if (source.width !== width || source.height !== height) {
-      source.width = width;
-      source.height = height;
-      image = null;
-      layout();
+  // The rows from `top` to `bottom` changed; `pixels` is the whole canvas.
+  function show(pixels, width, height, top, bottom, frame) {
+    if (width === canvas.width && height === canvas.height && bottom > top) {
+      if (image === null || image.data.buffer !== pixels.buffer || image.data.byteOffset !== pixels.byteOffset)
+        image = new ImageData(pixels, width, height);
+      view.putImageData(image, 0, 0, 0, top, width, bottom - top);
     }
-    if (image === null) image = sourceContext.createImageData(width, height);
-    image.data.set(pixels);
-    sourceContext.putImageData(image, 0, 0);
-    view.imageSmoothingEnabled = false;
-    view.drawImage(source, 0, 0, canvas.width, canvas.height);
     if (state.firstFrameAt === undefined) state.firstFrameAt = performance.now();
     feedAudio();
     if (frame !== state.frame) {
@@ -95,6 +93,14 @@
       if (state.presents.length > 2000) state.presents.splice(0, 1000);
     }
   }
+
+  // The picture as the program last drew it, at its own size, for the tests.
+  state.picture = function () {
+    if (module === null) return null;
+    const at = module._WebPicture() >> 2;
+    const width = module.HEAPU32[at], height = module.HEAPU32[at + 1];
+    return { width, height, data: module.HEAPU8.slice(4 * (at + 2), 4 * (at + 2 + width * height)) };
+  };
 
   // --- Sound -------------------------------------------------------------
 
@@ -392,7 +398,8 @@
       }],
       web: {
         virtualClock: state.testMode,
-        draw,
+        canvasSize: () => [canvas.width, canvas.height],
+        show,
         audioRate: () => (state.audio ? state.audio.context.sampleRate : 0),
         connectAudio,
         disconnectAudio,
