@@ -107,29 +107,27 @@ def run_native(native_dir, program, keys, args, directory):
                    cwd=directory, check=True, capture_output=True, timeout=300)
 
 
-def canvas_pixels(browser):
-    """The picture the page drew last, at its own size: (width, height, RGBA bytes)."""
-    value = browser.evaluate("""(() => {
-        const picture = valdoriel.picture();
+def page_pixels(browser, expression):
+    """(width, height, RGBA bytes) of the page's {width, height, data} that
+    `expression` gives."""
+    value = browser.evaluate(f"""(() => {{
+        const pixels = {expression};
         let text = '';
-        for (let i = 0; i < picture.data.length; i += 8192)
-          text += String.fromCharCode.apply(null, picture.data.subarray(i, i + 8192));
-        return [picture.width, picture.height, btoa(text)];
-    })()""")
+        for (let i = 0; i < pixels.data.length; i += 8192)
+          text += String.fromCharCode.apply(null, pixels.data.subarray(i, i + 8192));
+        return [pixels.width, pixels.height, btoa(text)];
+    }})()""")
     return value[0], value[1], base64.b64decode(value[2])
+
+
+def canvas_pixels(browser):
+    """The picture the page drew last, at its own size."""
+    return page_pixels(browser, "valdoriel.picture()")
 
 
 def shown_canvas(browser):
-    """What the visible canvas holds: (width, height, RGBA bytes)."""
-    value = browser.evaluate("""(() => {
-        const canvas = document.getElementById('screen');
-        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        let text = '';
-        for (let i = 0; i < data.length; i += 8192)
-          text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
-        return [canvas.width, canvas.height, btoa(text)];
-    })()""")
-    return value[0], value[1], base64.b64decode(value[2])
+    """What the visible canvas holds."""
+    return page_pixels(browser, "valdoriel.shown()")
 
 
 def scaling_axis(source, output):
@@ -182,14 +180,24 @@ def assert_shown_scaled(browser, picture, step=(5, 7)):
 
 def test_mode_pictures(browser, server, native_dir, work):
     """In test mode the page's picture at the last frame equals the native
-    shot of that frame, pixel for pixel."""
-    cases = [("reader", scripts.SCROLL, 450), ("reader", scripts.SCROLL, 61), ("promo", "", 700)]
-    for program, keys, frame in cases:
+    shot of that frame, pixel for pixel, and the canvas shows it scaled as
+    the window does, on whole device pixels; also in a browser without
+    OffscreenCanvas (the canvas drawn directly)."""
+    cases = [("reader", scripts.SCROLL, 450, True), ("reader", scripts.SCROLL, 61, True), ("promo", "", 700, True),
+             ("promo", "", 300, False)]
+    for program, keys, frame, offscreen in cases:
         directory = os.path.join(work, f"shot-{program}-{frame}")
         run_native(native_dir, program, keys, ["--shot", str(frame), "--max-frames", str(frame)], directory)
         expected = read_png(os.path.join(directory, f"{program}-{frame:06d}.png"))
         query = urllib.parse.urlencode({"program": program, "test": "1", "keys": keys, "frames": frame})
-        browser.navigate(server.url + "index.html?" + query)
+        blocker = None if offscreen else browser.send(
+            "Page.addScriptToEvaluateOnNewDocument", source="delete HTMLCanvasElement.prototype.transferControlToOffscreen;")
+        try:
+            browser.navigate(server.url + "index.html?" + query)
+            assert browser.evaluate("valdoriel.offscreen") == offscreen
+        finally:
+            if blocker:
+                browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=blocker["identifier"])
         browser.wait_for("valdoriel.ended", f"{program} to end at frame {frame} in test mode", 120)
         assert browser.evaluate("valdoriel.status") == 0
         assert browser.evaluate("valdoriel.frame") == frame, browser.evaluate("valdoriel.frame")
@@ -199,10 +207,10 @@ def test_mode_pictures(browser, server, native_dir, work):
         assert differing == 0, f"{program} frame {frame}: {differing} pixels differ from the native shot"
         assert_shown_scaled(browser, shown)
         assert browser.evaluate("""(() => {
-            const canvas = document.getElementById('screen'), box = canvas.getBoundingClientRect();
+            const box = document.getElementById('screen').getBoundingClientRect(), shown = valdoriel.shown();
             const ratio = devicePixelRatio, whole = (v) => Math.abs(v * ratio - Math.round(v * ratio)) < 0.01;
-            return whole(box.left) && whole(box.top) && Math.abs(box.width * ratio - canvas.width) < 0.01 &&
-              Math.abs(box.height * ratio - canvas.height) < 0.01; })()"""), \
+            return whole(box.left) && whole(box.top) && Math.abs(box.width * ratio - shown.width) < 0.01 &&
+              Math.abs(box.height * ratio - shown.height) < 0.01; })()"""), \
             "the canvas is not shown pixel for pixel on whole device pixels"
 
 
@@ -312,10 +320,10 @@ def test_promo_closing(browser, server, native_dir, work):
     lit = [y for y in range(height) if any(pixels[(y * width + x) * 4] > 64 for x in range(width))]
     assert lit and lit[0] < 16 and lit[-1] < 32, f"lit rows {lit[:3]}..{lit[-3:]}"
     # The held end screen is drawn again at a new size, after the program has returned.
-    size = browser.evaluate("document.getElementById('screen').width")
+    size = browser.evaluate("valdoriel.shown().width")
     browser.send("Emulation.setDeviceMetricsOverride", width=700, height=620, deviceScaleFactor=1.5, mobile=False)
     try:
-        browser.wait_for(f"document.getElementById('screen').width !== {size}", "the canvas to take the new size", 10)
+        browser.wait_for(f"valdoriel.shown().width !== {size}", "the canvas to take the new size", 10)
         assert_shown_scaled(browser, canvas_pixels(browser))
     finally:
         browser.send("Emulation.clearDeviceMetricsOverride")

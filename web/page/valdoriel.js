@@ -42,8 +42,12 @@
   // The program draws the picture at the canvas's size in device pixels
   // (scaled by whole pixels, then linearly down, as in the window); the
   // canvas is placed on whole device pixels, so the browser shows it as it
-  // is, with no scaling or filtering of its own.
-  const view = canvas.getContext('2d', { alpha: false });
+  // is, with no scaling or filtering of its own. Drawn through an
+  // OffscreenCanvas where there is one, its frames go to the display
+  // without the page's own compositing step.
+  const target = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+  const view = target.getContext('2d', { alpha: false });
+  state.offscreen = target !== canvas;
   let module = null;
   let image = null;
   $('pick-' + state.program).classList.add('current');
@@ -65,9 +69,9 @@
     canvas.style.top = (top / ratio - box.top) + 'px';
     canvas.style.width = (width / ratio) + 'px';
     canvas.style.height = (height / ratio) + 'px';
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+    if (target.width !== width || target.height !== height) {
+      target.width = width;
+      target.height = height;
       image = null;
       // the held end screen too, after the program has returned
       if (module !== null) module._WebRedraw();
@@ -80,7 +84,7 @@
 
   // The rows from `top` to `bottom` changed; `pixels` is the whole canvas.
   function show(pixels, width, height, top, bottom, frame) {
-    if (width === canvas.width && height === canvas.height && bottom > top) {
+    if (width === target.width && height === target.height && bottom > top) {
       if (image === null || image.data.buffer !== pixels.buffer || image.data.byteOffset !== pixels.byteOffset)
         image = new ImageData(pixels, width, height);
       view.putImageData(image, 0, 0, 0, top, width, bottom - top);
@@ -93,6 +97,10 @@
       if (state.presents.length > 2000) state.presents.splice(0, 1000);
     }
   }
+
+  // What the canvas holds, for the tests.
+  state.shown = () => ({ width: target.width, height: target.height,
+                         data: view.getImageData(0, 0, target.width, target.height).data });
 
   // The picture as the program last drew it, at its own size, for the tests.
   state.picture = function () {
@@ -398,7 +406,7 @@
       }],
       web: {
         virtualClock: state.testMode,
-        canvasSize: () => [canvas.width, canvas.height],
+        canvasSize: () => [target.width, target.height],
         show,
         audioRate: () => (state.audio ? state.audio.context.sampleRate : 0),
         connectAudio,
