@@ -319,12 +319,18 @@ def test_promo_closing(browser, server, native_dir, work):
     # The message fills the top two rows (32 pixel rows) and nothing else.
     lit = [y for y in range(height) if any(pixels[(y * width + x) * 4] > 64 for x in range(width))]
     assert lit and lit[0] < 16 and lit[-1] < 32, f"lit rows {lit[:3]}..{lit[-3:]}"
-    # The held end screen is drawn again at a new size, after the program has returned.
-    size = browser.evaluate("valdoriel.shown().width")
-    browser.send("Emulation.setDeviceMetricsOverride", width=700, height=620, deviceScaleFactor=1.5, mobile=False)
+    # The held end screen is drawn again at a new size, after the program has
+    # returned; on a large screen the program scales no more than 1600x1200
+    # pixels (the browser enlarges the rest).
     try:
-        browser.wait_for(f"valdoriel.shown().width !== {size}", "the canvas to take the new size", 10)
-        assert_shown_scaled(browser, canvas_pixels(browser))
+        for width, height, ratio in ((700, 620, 1.5), (2400, 1800, 2)):
+            size = browser.evaluate("valdoriel.shown().width")
+            browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                         mobile=False)
+            browser.wait_for(f"valdoriel.shown().width !== {size}", "the canvas to take the new size", 10)
+            shown = browser.evaluate("[valdoriel.shown().width, valdoriel.shown().height]")
+            assert shown[0] * shown[1] <= 1600 * 1200 and abs(shown[0] / shown[1] - 4 / 3) < 0.01, shown
+            assert_shown_scaled(browser, canvas_pixels(browser))
     finally:
         browser.send("Emulation.clearDeviceMetricsOverride")
 

@@ -52,6 +52,10 @@
   let image = null;
   $('pick-' + state.program).classList.add('current');
 
+  // The program scales at most this many pixels; on a larger screen the
+  // browser enlarges the canvas the rest of the way, smoothly.
+  const MAX_CANVAS_PIXELS = 1600 * 1200;
+
   // The picture fills the stage in the 4:3 shape.
   function layout() {
     const stage = $('stage');
@@ -69,6 +73,9 @@
     canvas.style.top = (top / ratio - box.top) + 'px';
     canvas.style.width = (width / ratio) + 'px';
     canvas.style.height = (height / ratio) + 'px';
+    const shrink = Math.min(1, Math.sqrt(MAX_CANVAS_PIXELS / Math.max(1, width * height)));
+    width = Math.floor(width * shrink);
+    height = Math.floor(height * shrink);
     if (target.width !== width || target.height !== height) {
       target.width = width;
       target.height = height;
