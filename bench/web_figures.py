@@ -4,11 +4,17 @@
   - time to the first frame from a local static server, cold cache;
   - frames per second and CPU time of the browser's processes while the
     reader plays with music, against the native window (Xvfb, SDL's dummy
-    audio driver) measured in the same run; the same for the promo.
+    audio driver) measured in the same run; the same for the promo;
+  - the browser's CPU while the page waits for the click, and after the
+    promo has ended (from 10 s after its end, once the browser has settled);
+  - with --against OLD_WEB_DIR: the promo's CPU on this page and on the old
+    one, alternating, RUNS times each (the machine's load varies), medians
+    and ranges.
 
-usage: bench/web_figures.py NATIVE_BUILD_DIR WEB_DIR [SECONDS]"""
+usage: bench/web_figures.py NATIVE_BUILD_DIR WEB_DIR [SECONDS] [--against OLD_WEB_DIR] [--runs RUNS]"""
 import gzip
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -76,17 +82,69 @@ def first_frame(server, tries=3):
           f"(page load and click included), {after_click:.0f} ms from the click")
 
 
+def browser_cpu(browser, seconds):
+    """The share of one core that all the browser's processes use."""
+    cpu0, t0 = cpu_seconds(tree(browser.process.pid)), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_seconds(tree(browser.process.pid)) - cpu0) / (time.monotonic() - t0)
+
+
 def browser_run(server, seconds, program="reader"):
     with cdp.Browser() as browser:
         browser.navigate(server.url + "index.html?program=" + program)
         browser.click_element("overlay")
         browser.wait_for("valdoriel.frame > 140", "the intro", 60)
-        pids = tree(browser.process.pid)
-        frame0, cpu0, t0 = browser.evaluate("valdoriel.frame"), cpu_seconds(pids), time.monotonic()
-        time.sleep(seconds)
-        frame1, cpu1, t1 = browser.evaluate("valdoriel.frame"), cpu_seconds(tree(browser.process.pid)), time.monotonic()
+        frame0, t0 = browser.evaluate("valdoriel.frame"), time.monotonic()
+        cpu = browser_cpu(browser, seconds)
+        frame1, t1 = browser.evaluate("valdoriel.frame"), time.monotonic()
         peak = browser.evaluate("valdoriel.audioPeak()")
-    return (frame1 - frame0) / (t1 - t0), (cpu1 - cpu0) / (t1 - t0), peak
+    return (frame1 - frame0) / (t1 - t0), cpu, peak
+
+
+def idle_and_after_end(server, seconds):
+    """The browser's CPU while the page waits for the click, and after the
+    promo has ended by Escape (from 10 s after its end)."""
+    with cdp.Browser() as browser:
+        browser.navigate(server.url + "index.html?program=promo")
+        browser.wait_for("document.getElementById('progress').textContent === 'the promo is ready'", "the promo", 60)
+        time.sleep(5)
+        idle = browser_cpu(browser, seconds)
+        browser.click_element("overlay")
+        browser.wait_for("valdoriel.frame > 140", "the intro", 60)
+        browser.tap("Escape", "Escape", 27)
+        browser.wait_for("valdoriel.ended", "the promo to end", 60)
+        time.sleep(10)
+        return idle, browser_cpu(browser, seconds)
+
+
+def against(native_dir, web_dir, old_dir, seconds, runs):
+    """The promo on the old page and on this one, alternating."""
+    servers = {"old": Server(os.path.abspath(old_dir)), "new": Server(os.path.abspath(web_dir))}
+    figures = {name: {"cpu": [], "fps": [], "idle": [], "end": []} for name in servers}
+    loads = []
+    for run in range(runs):
+        for name, server in (servers.items() if run % 2 == 0 else reversed(servers.items())):
+            fps, cpu, _ = browser_run(server, seconds, "promo")
+            idle, end = idle_and_after_end(server, seconds)
+            for key, value in (("cpu", cpu), ("fps", fps), ("idle", idle), ("end", end)):
+                figures[name][key].append(value)
+            loads.append(os.getloadavg()[0])
+            print(f"  run {run + 1} {name}: promo {100 * cpu:.1f}% at {fps:.1f} frames/s; "
+                  f"idle {100 * idle:.1f}%, after the end {100 * end:.1f}% (load {loads[-1]:.1f})", flush=True)
+    for server in servers.values():
+        server.close()
+    def cell(values, scale=100, digits=1):
+        values = [scale * v for v in values]
+        return f"{statistics.median(values):.{digits}f} [{min(values):.{digits}f}–{max(values):.{digits}f}]"
+    print(f"\npromo, whole browser, {seconds:.0f} s a run, {runs} runs each, alternating; median [range]; "
+          f"load average {min(loads):.1f}–{max(loads):.1f}:")
+    print("| page | CPU (share of one core) | frames/s | waiting for the click | after the end |")
+    print("|---|---:|---:|---:|---:|")
+    for name, path in (("old", old_dir), ("new", web_dir)):
+        f = figures[name]
+        print(f"| {name} ({path}) | {cell(f['cpu'])}% | {cell(f['fps'], 1)} | {cell(f['idle'])}% | {cell(f['end'])}% |")
+    ratio = statistics.median(figures["new"]["cpu"]) / statistics.median(figures["old"]["cpu"])
+    print(f"new/old (medians): {ratio:.2f}")
 
 
 def native_run(native_dir, seconds):
@@ -116,8 +174,18 @@ def native_run(native_dir, seconds):
 
 
 def main():
-    native_dir, web_dir = sys.argv[1:3]
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10
+    arguments = sys.argv[1:]
+    options = {}
+    for name in ("--against", "--runs"):
+        if name in arguments:
+            at = arguments.index(name)
+            options[name] = arguments[at + 1]
+            del arguments[at:at + 2]
+    native_dir, web_dir = arguments[:2]
+    seconds = float(arguments[2]) if len(arguments) > 2 else 10
+    if "--against" in options:
+        against(native_dir, web_dir, options["--against"], seconds, int(options.get("--runs", 3)))
+        return
     sizes(web_dir)
     server = Server(os.path.abspath(web_dir))
     first_frame(server)
@@ -132,6 +200,11 @@ def main():
     print(f"| native window (Xvfb, SDL dummy audio) | {native_fps:.1f} | {100 * native_cpu:.0f}% |")
     print(f"\npromo, {seconds:.0f} s after 140 frames: headless chromium {promo_fps:.1f} frames/s, "
           f"{100 * promo_cpu:.0f}% of a core (peak level {promo_peak:.2f})")
+    server = Server(os.path.abspath(web_dir))
+    idle, end = idle_and_after_end(server, seconds)
+    server.close()
+    print(f"the whole browser waiting for the click: {100 * idle:.1f}% of a core; "
+          f"from 10 s after the promo's end: {100 * end:.1f}%")
 
 
 if __name__ == "__main__":

@@ -48,5 +48,5 @@ foreach(program reader promo)
   target_link_options(${program}_page PRIVATE
     -sNODERAWFS=0 -sSINGLE_FILE=0 -sENVIRONMENT=web -sMODULARIZE=1
     -sEXPORT_NAME=create${first}${rest} -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
-    -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_WebKeyDown,_WebKeyUp,_WebReleaseKeys,_WebRenderAudio,_WebConsoleLine)
+    -sEXPORTED_RUNTIME_METHODS=FS,ccall,HEAPU8,HEAPU32 -sEXPORTED_FUNCTIONS=_main,_WebKeyDown,_WebKeyUp,_WebReleaseKeys,_WebRenderAudio,_WebConsoleLine,_WebRedraw,_WebPicture)
 endforeach()

@@ -1,5 +1,5 @@
 // The page's host: the picture and the text page are drawn into the page's
-// canvas through the current palette, DOM keys arrive through web_keys.cpp,
+// canvas (web_canvas.cpp), DOM keys arrive through web_keys.cpp,
 // frames are paced at 70 a second by the browser's timers, and the music
 // plays through Web Audio (web_audio.cpp). Emscripten's Asyncify lets the
 // programs' blocking loops yield to the browser with emscripten_sleep and
@@ -22,11 +22,11 @@
 #include "harness/key_script.h"
 #include "harness/options.h"
 #include "hosts/web/web_audio.h"
+#include "hosts/web/web_canvas.h"
 #include "hosts/web/web_console.h"
 #include "machine/exit_status.h"
 #include "machine/machine_state.h"
 #include "machine/virtual_clock.h"
-#include "picture/text_render.h"
 
 namespace {
 
@@ -38,15 +38,7 @@ constexpr double kBlinkMilliseconds = kCursorBlinkFrames * 1000.0 / kFramesPerSe
 // After a stall this long (in frames) the schedule starts afresh.
 constexpr int kStallFrames = 4;
 
-uint8_t TextIndices[kTextPixelWidth * kTextPixelHeight];
-// Little-endian words: red, green, blue, alpha in memory, as ImageData wants.
-uint32_t Rgba[kTextPixelWidth * kTextPixelHeight];
-
 }  // namespace
-
-EM_JS(void, JsDrawPicture, (const uint8_t* rgba, int width, int height, int frame), {
-  Module['web']['draw'](HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, frame);
-});
 
 EM_JS(void, JsProgramEnded, (int status), { Module['web']['ended'](status); });
 
@@ -178,25 +170,9 @@ class WebHost final : public Host {
     if (dirty_ || CursorOn() != shownCursor_) Draw();
   }
 
-  // The picture through the palette as it stands, as RGBA for ImageData.
   void Draw() {
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-      const uint8_t* c = &Machine.palette[i * 3];
-      colours[i] = ExpandDac(c[0]) | static_cast<uint32_t>(ExpandDac(c[1])) << 8 |
-                   static_cast<uint32_t>(ExpandDac(c[2])) << 16 | 0xFF000000u;
-    }
-    const bool text = Machine.mode == kTextMode;
-    const int width = text ? kTextPixelWidth : kScreenWidth;
-    const int height = text ? kTextPixelHeight : kScreenHeight;
     shownCursor_ = CursorOn();
-    const uint8_t* indices = ScreenMemory;
-    if (text) {
-      RenderTextIndices(TextIndices, shownCursor_);
-      indices = TextIndices;
-    }
-    for (int i = 0; i < width * height; ++i) Rgba[i] = colours[indices[i]];
-    JsDrawPicture(reinterpret_cast<const uint8_t*>(Rgba), width, height, static_cast<int>(frames_));
+    DrawCanvas(shownCursor_, frames_);
     dirty_ = false;
   }
 

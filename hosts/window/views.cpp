@@ -8,38 +8,6 @@
 
 #include "machine/machine_state.h"
 
-void ColourTable::SetLayout(int redShift, int greenShift, int blueShift, uint32_t alpha) {
-  redShift_ = redShift;
-  greenShift_ = greenShift;
-  blueShift_ = blueShift;
-  alpha_ = alpha;
-  valid_ = false;
-}
-
-unsigned ColourTable::Refresh() {
-  if (!valid_ || std::memcmp(palette_, Machine.palette, sizeof palette_) != 0) {
-    std::memcpy(palette_, Machine.palette, sizeof palette_);
-    BuildColourTable(palette_, table_, redShift_, greenShift_, blueShift_, alpha_);
-    valid_ = true;
-    ++generation_;
-  }
-  return generation_;
-}
-
-bool TextCache::Refresh(bool cursorVisible) {
-  if (valid_ && cursorVisible == cursor_ && Machine.cursorRow == cursorRow_ &&
-      Machine.cursorColumn == cursorColumn_ &&
-      std::memcmp(page_, Machine.textPage, sizeof page_) == 0)
-    return false;
-  std::memcpy(page_, Machine.textPage, sizeof page_);
-  cursor_ = cursorVisible;
-  cursorRow_ = Machine.cursorRow;
-  cursorColumn_ = Machine.cursorColumn;
-  valid_ = true;
-  RenderTextIndices(indices_, cursorVisible);
-  return true;
-}
-
 bool TextureView::Open(SDL_Renderer* renderer, bool squareAspect) {
   renderer_ = renderer;
   squareAspect_ = squareAspect;
@@ -165,14 +133,8 @@ bool SurfaceView::Open(SDL_Window* window, bool squareAspect) {
 
 void SurfaceView::Draw(bool cursorVisible) {
   const bool text = Machine.mode == kTextMode;
-  const uint8_t* source = ScreenMemory;
-  int sourceWidth = kScreenWidth;
-  int sourceHeight = kScreenHeight;
-  if (text) {
-    source = page_.indices();
-    sourceWidth = kTextPixelWidth;
-    sourceHeight = kTextPixelHeight;
-  }
+  const int sourceWidth = text ? kTextPixelWidth : kScreenWidth;
+  const int sourceHeight = text ? kTextPixelHeight : kScreenHeight;
   int width = 0;
   int height = 0;
   int rect[4];
@@ -193,39 +155,26 @@ void SurfaceView::Draw(bool cursorVisible) {
     FitPicture(width, height, sourceWidth, sourceHeight, squareAspect_, rect);
   }
   const void* target = narrow != nullptr ? static_cast<const void*>(&widener_) : surface;
-  const unsigned generation = colours_.Refresh();
-  const bool pageChanged = text && page_.Refresh(cursorVisible);
   // A new surface, or the picture moved: the bars need black once.
   const bool fresh = target != target_ || width != surfaceWidth_ || height != surfaceHeight_ ||
                      std::memcmp(rect, rect_, sizeof rect_) != 0;
   // Only rows that changed since the last drawing are drawn again.
-  const bool all = fresh || generation != drawnGeneration_ || text != drawnText_;
-  if (text) {
-    if (!all && !pageChanged) return;
-    std::fill(changedRows_, changedRows_ + kTextPixelHeight, true);
-  } else {
-    bool any = false;
-    for (int row = 0; row < kScreenHeight; ++row) {
-      const int at = row * kScreenWidth;
-      changedRows_[row] = all || std::memcmp(ScreenMemory + at, shown_ + at, kScreenWidth) != 0;
-      any = any || changedRows_[row];
-    }
-    // One copy of the whole screen: far quicker than a short one per row.
-    if (any) std::memcpy(shown_, ScreenMemory, sizeof shown_);
-  }
+  if (!source_.Refresh(cursorVisible, fresh) && text) return;
+  const uint8_t* source = source_.indices();
+  const bool* changedRows = source_.changedRows();
   int band[2];
   if (narrow != nullptr) {
-    SoftScale(&narrowScaler_, source, sourceWidth, sourceHeight, colours_.table(), changedRows_,
+    SoftScale(&narrowScaler_, source, sourceWidth, sourceHeight, source_.table(), changedRows,
               narrow, sourceWidth, rect[3], sourceWidth, band);
     if (fresh) widener_.Black(width, height);
     // Each run of drawn rows on its own: the server widens no more.
     for (int y = band[0]; y < band[1];) {
-      if (!OutputRowChanged(narrowScaler_, changedRows_, y)) {
+      if (!OutputRowChanged(narrowScaler_, changedRows, y)) {
         ++y;
         continue;
       }
       int end = y + 1;
-      while (end < band[1] && OutputRowChanged(narrowScaler_, changedRows_, end)) ++end;
+      while (end < band[1] && OutputRowChanged(narrowScaler_, changedRows, end)) ++end;
       widener_.Copy(y, end);
       y = end;
     }
@@ -235,7 +184,7 @@ void SurfaceView::Draw(bool cursorVisible) {
     if (fresh) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const int pitch = surface->pitch / 4;
     uint32_t* pixels = static_cast<uint32_t*>(surface->pixels) + rect[1] * pitch + rect[0];
-    SoftScale(&scaler_, source, sourceWidth, sourceHeight, colours_.table(), changedRows_, pixels,
+    SoftScale(&scaler_, source, sourceWidth, sourceHeight, source_.table(), changedRows, pixels,
               rect[2], rect[3], pitch, band);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (fresh) {
@@ -249,8 +198,6 @@ void SurfaceView::Draw(bool cursorVisible) {
   surfaceWidth_ = width;
   surfaceHeight_ = height;
   std::memcpy(rect_, rect, sizeof rect_);
-  drawnGeneration_ = generation;
-  drawnText_ = text;
 }
 
 bool SurfaceView::Usable(SDL_Surface* surface) {
@@ -265,7 +212,7 @@ void SurfaceView::SetLayout(int redShift, int greenShift, int blueShift, uint32_
   const uint32_t layout[4] = {static_cast<uint32_t>(redShift), static_cast<uint32_t>(greenShift),
                               static_cast<uint32_t>(blueShift), alpha};
   if (std::memcmp(layout, layout_, sizeof layout) == 0) return;
-  colours_.SetLayout(redShift, greenShift, blueShift, alpha);
+  source_.SetLayout(redShift, greenShift, blueShift, alpha);
   std::memcpy(layout_, layout, sizeof layout);
 }
 

@@ -10,45 +10,9 @@
 #include <cstdint>
 
 #include "machine/services.h"
-#include "picture/text_render.h"
+#include "picture/picture_source.h"
 #include "picture/scaler.h"
 #include "hosts/window/widener.h"
-
-// The palette as pixels of one layout, built again only when it changed.
-class ColourTable {
- public:
-  void SetLayout(int redShift, int greenShift, int blueShift, uint32_t alpha);
-  // Rebuilds the table when the palette changed; returns its generation.
-  unsigned Refresh();
-  const uint32_t* table() const { return table_; }
-
- private:
-  uint32_t table_[256] = {};
-  uint8_t palette_[768] = {};
-  bool valid_ = false;
-  unsigned generation_ = 0;
-  int redShift_ = 16;
-  int greenShift_ = 8;
-  int blueShift_ = 0;
-  uint32_t alpha_ = 0xFF000000u;
-};
-
-// The text page as palette indices, rendered only when it (or the cursor)
-// changed.
-class TextCache {
- public:
-  // Renders the page again if anything shown changed; returns whether it did.
-  bool Refresh(bool cursorVisible);
-  const uint8_t* indices() const { return indices_; }
-
- private:
-  uint8_t page_[kTextRows * kTextColumns * 2] = {};
-  bool valid_ = false;
-  bool cursor_ = false;
-  int cursorRow_ = 0;
-  int cursorColumn_ = 0;
-  uint8_t indices_[kTextPixelWidth * kTextPixelHeight] = {};
-};
 
 // The renderer path.
 class TextureView {
@@ -113,12 +77,7 @@ class SurfaceView {
   int surfaceHeight_ = 0;
   int rect_[4] = {};
   uint32_t layout_[4] = {};  // the colour table's shifts and alpha
-  ColourTable colours_;
-  unsigned drawnGeneration_ = 0;
-  bool drawnText_ = false;
-  uint8_t shown_[kScreenBytes] = {};  // the graphics screen as last drawn
-  bool changedRows_[kTextPixelHeight] = {};
-  TextCache page_;
+  PictureSource source_;
   SoftScaler scaler_;
   Widener widener_;
   SoftScaler narrowScaler_;  // rows at the picture's width, for the widener

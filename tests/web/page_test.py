@@ -107,35 +107,72 @@ def run_native(native_dir, program, keys, args, directory):
                    cwd=directory, check=True, capture_output=True, timeout=300)
 
 
-def canvas_pixels(browser):
-    """The picture the page drew last: (width, height, RGBA bytes)."""
-    value = browser.evaluate("""(() => {
-        const source = valdoriel.source;
-        const data = source.getContext('2d').getImageData(0, 0, source.width, source.height).data;
+def page_pixels(browser, expression):
+    """(width, height, RGBA bytes) of the page's {width, height, data} that
+    `expression` gives."""
+    value = browser.evaluate(f"""(() => {{
+        const pixels = {expression};
         let text = '';
-        for (let i = 0; i < data.length; i += 8192)
-          text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
-        return [source.width, source.height, btoa(text)];
-    })()""")
+        for (let i = 0; i < pixels.data.length; i += 8192)
+          text += String.fromCharCode.apply(null, pixels.data.subarray(i, i + 8192));
+        return [pixels.width, pixels.height, btoa(text)];
+    }})()""")
     return value[0], value[1], base64.b64decode(value[2])
 
 
-def shown_matches_source(browser):
-    """The visible canvas shows each picture pixel as a whole block."""
-    return browser.evaluate("""(() => {
-        const canvas = document.getElementById('screen');
-        const source = valdoriel.source;
-        const kx = canvas.width / source.width, ky = canvas.height / source.height;
-        if (!Number.isInteger(kx) || !Number.isInteger(ky)) return false;
-        const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        const picture = source.getContext('2d').getImageData(0, 0, source.width, source.height).data;
-        for (let y = 0; y < source.height; y += 7)
-          for (let x = 0; x < source.width; x += 5)
-            for (let c = 0; c < 4; ++c)
-              if (shown[((y * ky + (ky >> 1)) * canvas.width + x * kx + (kx >> 1)) * 4 + c] !==
-                  picture[(y * source.width + x) * 4 + c]) return false;
-        return true;
-    })()""")
+def canvas_pixels(browser):
+    """The picture the page drew last, at its own size."""
+    return page_pixels(browser, "valdoriel.picture()")
+
+
+def shown_canvas(browser):
+    """What the visible canvas holds."""
+    return page_pixels(browser, "valdoriel.shown()")
+
+
+def scaling_axis(source, output):
+    """For each output pixel along one axis: the two source pixels that a
+    linear filter reads from the picture enlarged by the smallest whole
+    multiple that covers the output, and the second one's weight in 256ths."""
+    factor = max(1, -(-output // source))
+    scaled = source * factor
+    taps = []
+    for i in range(output):
+        numerator, denominator = (2 * i + 1) * scaled - output, 2 * output
+        at, weight = 0, 0
+        if numerator > 0:
+            at = numerator // denominator
+            weight = (numerator % denominator * 256 + denominator // 2) // denominator
+        if weight == 256:
+            at, weight = at + 1, 0
+        first, second = at // factor, min(at + 1, scaled - 1) // factor
+        taps.append((first, second, weight if first != second else 0))
+    return taps
+
+
+def blend(a, b, weight):
+    return bytes((x * (256 - weight) + y * weight + 128) >> 8 for x, y in zip(a, b))
+
+
+def assert_shown_scaled(browser, picture, step=(5, 7)):
+    """The visible canvas shows the picture enlarged by whole pixels, then
+    linearly down to the canvas's size, as the window does: checked at every
+    5th column of every 7th row."""
+    width, height, shown = shown_canvas(browser)
+    source_width, source_height, pixels = picture
+    columns, rows = scaling_axis(source_width, width), scaling_axis(source_height, height)
+    def across(row, x):
+        first, second, weight = columns[x]
+        at = row * source_width
+        return blend(pixels[(at + first) * 4:(at + first) * 4 + 4], pixels[(at + second) * 4:(at + second) * 4 + 4],
+                     weight)
+    wrong = 0
+    for y in range(0, height, step[1]):
+        upper, lower, weight = rows[y]
+        for x in range(0, width, step[0]):
+            if shown[(y * width + x) * 4:(y * width + x) * 4 + 4] != blend(across(upper, x), across(lower, x), weight):
+                wrong += 1
+    assert wrong == 0, f"{wrong} pixels of the {width}x{height} canvas differ from the scaled picture"
 
 
 # --- the cases ---------------------------------------------------------------
@@ -143,14 +180,24 @@ def shown_matches_source(browser):
 
 def test_mode_pictures(browser, server, native_dir, work):
     """In test mode the page's picture at the last frame equals the native
-    shot of that frame, pixel for pixel."""
-    cases = [("reader", scripts.SCROLL, 450), ("reader", scripts.SCROLL, 61), ("promo", "", 700)]
-    for program, keys, frame in cases:
+    shot of that frame, pixel for pixel, and the canvas shows it scaled as
+    the window does, on whole device pixels; also in a browser without
+    OffscreenCanvas (the canvas drawn directly)."""
+    cases = [("reader", scripts.SCROLL, 450, True), ("reader", scripts.SCROLL, 61, True), ("promo", "", 700, True),
+             ("promo", "", 300, False)]
+    for program, keys, frame, offscreen in cases:
         directory = os.path.join(work, f"shot-{program}-{frame}")
         run_native(native_dir, program, keys, ["--shot", str(frame), "--max-frames", str(frame)], directory)
         expected = read_png(os.path.join(directory, f"{program}-{frame:06d}.png"))
         query = urllib.parse.urlencode({"program": program, "test": "1", "keys": keys, "frames": frame})
-        browser.navigate(server.url + "index.html?" + query)
+        blocker = None if offscreen else browser.send(
+            "Page.addScriptToEvaluateOnNewDocument", source="delete HTMLCanvasElement.prototype.transferControlToOffscreen;")
+        try:
+            browser.navigate(server.url + "index.html?" + query)
+            assert browser.evaluate("valdoriel.offscreen") == offscreen
+        finally:
+            if blocker:
+                browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=blocker["identifier"])
         browser.wait_for("valdoriel.ended", f"{program} to end at frame {frame} in test mode", 120)
         assert browser.evaluate("valdoriel.status") == 0
         assert browser.evaluate("valdoriel.frame") == frame, browser.evaluate("valdoriel.frame")
@@ -158,7 +205,13 @@ def test_mode_pictures(browser, server, native_dir, work):
         assert shown[:2] == expected[:2], (shown[:2], expected[:2])
         differing = sum(1 for i in range(0, len(shown[2]), 4) if shown[2][i:i + 4] != expected[2][i:i + 4])
         assert differing == 0, f"{program} frame {frame}: {differing} pixels differ from the native shot"
-        assert shown_matches_source(browser), "the visible canvas does not show the picture in whole blocks"
+        assert_shown_scaled(browser, shown)
+        assert browser.evaluate("""(() => {
+            const box = document.getElementById('screen').getBoundingClientRect(), shown = valdoriel.shown();
+            const ratio = devicePixelRatio, whole = (v) => Math.abs(v * ratio - Math.round(v * ratio)) < 0.01;
+            return whole(box.left) && whole(box.top) && Math.abs(box.width * ratio - shown.width) < 0.01 &&
+              Math.abs(box.height * ratio - shown.height) < 0.01; })()"""), \
+            "the canvas is not shown pixel for pixel on whole device pixels"
 
 
 def native_form_file(native_dir, work):
@@ -266,6 +319,20 @@ def test_promo_closing(browser, server, native_dir, work):
     # The message fills the top two rows (32 pixel rows) and nothing else.
     lit = [y for y in range(height) if any(pixels[(y * width + x) * 4] > 64 for x in range(width))]
     assert lit and lit[0] < 16 and lit[-1] < 32, f"lit rows {lit[:3]}..{lit[-3:]}"
+    # The held end screen is drawn again at a new size, after the program has
+    # returned; on a large screen the program scales no more than 1600x1200
+    # pixels (the browser enlarges the rest).
+    try:
+        for width, height, ratio in ((700, 620, 1.5), (2400, 1800, 2)):
+            size = browser.evaluate("valdoriel.shown().width")
+            browser.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                         mobile=False)
+            browser.wait_for(f"valdoriel.shown().width !== {size}", "the canvas to take the new size", 10)
+            shown = browser.evaluate("[valdoriel.shown().width, valdoriel.shown().height]")
+            assert shown[0] * shown[1] <= 1600 * 1200 and abs(shown[0] / shown[1] - 4 / 3) < 0.01, shown
+            assert_shown_scaled(browser, canvas_pixels(browser))
+    finally:
+        browser.send("Emulation.clearDeviceMetricsOverride")
 
 
 def test_sound_blocked(browser, server, native_dir, work):

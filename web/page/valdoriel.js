@@ -39,54 +39,63 @@
   }
 
   const canvas = $('screen');
-  const view = canvas.getContext('2d');
-  const source = document.createElement('canvas');
-  source.width = 320;
-  source.height = 200;
-  const sourceContext = source.getContext('2d', { willReadFrequently: true });
-  state.source = source;
-  let image = null;
+  // The program draws the picture at the canvas's size in device pixels
+  // (scaled by whole pixels, then linearly down, as in the window); the
+  // canvas is placed on whole device pixels, so the browser shows it as it
+  // is, with no scaling or filtering of its own. Drawn through an
+  // OffscreenCanvas where there is one, its frames go to the display
+  // without the page's own compositing step.
+  const target = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+  const view = target.getContext('2d', { alpha: false });
+  state.offscreen = target !== canvas;
   let module = null;
+  let image = null;
   $('pick-' + state.program).classList.add('current');
 
-  // The picture fills the stage in the 4:3 shape; the canvas holds it at
-  // the whole multiple that covers that size, drawn with hard pixel edges.
+  // The program scales at most this many pixels; on a larger screen the
+  // browser enlarges the canvas the rest of the way, smoothly.
+  const MAX_CANVAS_PIXELS = 1600 * 1200;
+
+  // The picture fills the stage in the 4:3 shape.
   function layout() {
     const stage = $('stage');
+    const box = stage.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    let width = stage.clientWidth;
+    let width = Math.floor(box.width * ratio);
     let height = Math.floor(width * 3 / 4);
-    if (height > stage.clientHeight) {
-      height = stage.clientHeight;
+    if (height > Math.floor(box.height * ratio)) {
+      height = Math.floor(box.height * ratio);
       width = Math.floor(height * 4 / 3);
     }
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    const kx = Math.max(1, Math.min(8, Math.ceil(width * ratio / source.width)));
-    const ky = Math.max(1, Math.min(8, Math.ceil(height * ratio / source.height)));
-    if (canvas.width !== source.width * kx || canvas.height !== source.height * ky) {
-      canvas.width = source.width * kx;
-      canvas.height = source.height * ky;
+    const left = Math.round(box.left * ratio + (box.width * ratio - width) / 2);
+    const top = Math.round(box.top * ratio + (box.height * ratio - height) / 2);
+    canvas.style.left = (left / ratio - box.left) + 'px';
+    canvas.style.top = (top / ratio - box.top) + 'px';
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
+    const shrink = Math.min(1, Math.sqrt(MAX_CANVAS_PIXELS / Math.max(1, width * height)));
+    width = Math.floor(width * shrink);
+    height = Math.floor(height * shrink);
+    if (target.width !== width || target.height !== height) {
+      target.width = width;
+      target.height = height;
+      image = null;
+      // the held end screen too, after the program has returned
+      if (module !== null) module._WebRedraw();
     }
-    view.imageSmoothingEnabled = false;
-    view.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
   new ResizeObserver(layout).observe($('stage'));
+  window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
   layout();
 
-  function draw(pixels, width, height, frame) {
-    if (source.width !== width || source.height !== height) {
-      source.width = width;
-      source.height = height;
-      image = null;
-      layout();
+  // The rows from `top` to `bottom` changed; `pixels` is the whole canvas.
+  function show(pixels, width, height, top, bottom, frame) {
+    if (width === target.width && height === target.height && bottom > top) {
+      if (image === null || image.data.buffer !== pixels.buffer || image.data.byteOffset !== pixels.byteOffset)
+        image = new ImageData(pixels, width, height);
+      view.putImageData(image, 0, 0, 0, top, width, bottom - top);
     }
-    if (image === null) image = sourceContext.createImageData(width, height);
-    image.data.set(pixels);
-    sourceContext.putImageData(image, 0, 0);
-    view.imageSmoothingEnabled = false;
-    view.drawImage(source, 0, 0, canvas.width, canvas.height);
     if (state.firstFrameAt === undefined) state.firstFrameAt = performance.now();
     feedAudio();
     if (frame !== state.frame) {
@@ -95,6 +104,18 @@
       if (state.presents.length > 2000) state.presents.splice(0, 1000);
     }
   }
+
+  // What the canvas holds, for the tests.
+  state.shown = () => ({ width: target.width, height: target.height,
+                         data: view.getImageData(0, 0, target.width, target.height).data });
+
+  // The picture as the program last drew it, at its own size, for the tests.
+  state.picture = function () {
+    if (module === null) return null;
+    const at = module._WebPicture() >> 2;
+    const width = module.HEAPU32[at], height = module.HEAPU32[at + 1];
+    return { width, height, data: module.HEAPU8.slice(4 * (at + 2), 4 * (at + 2 + width * height)) };
+  };
 
   // --- Sound -------------------------------------------------------------
 
@@ -392,7 +413,8 @@
       }],
       web: {
         virtualClock: state.testMode,
-        draw,
+        canvasSize: () => [target.width, target.height],
+        show,
         audioRate: () => (state.audio ? state.audio.context.sampleRate : 0),
         connectAudio,
         disconnectAudio,
