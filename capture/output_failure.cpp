@@ -1,15 +1,12 @@
 #include "capture/output_failure.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "machine/exit_status.h"
 #include "machine/message_text.h"
+#include "machine/posix_io.h"
 #include "machine/program.h"
 
 namespace {

@@ -1,9 +1,5 @@
 #include "form/application_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +9,7 @@
 #include "form/form_state.h"
 #include "machine/exit_status.h"
 #include "machine/final_report.h"
+#include "machine/posix_io.h"
 #include "machine/program.h"
 #include "machine/services.h"
 
@@ -71,7 +68,8 @@ void CloseAtProgramEnd() {
 
 void WriteBytes(const uint8_t* data, size_t count) {
   for (;;) {
-    const ssize_t written = write(FileHandle, data, count);
+    // A line of the file is short; Windows' write() counts in unsigned int.
+    const ssize_t written = write(FileHandle, data, static_cast<unsigned>(count));
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) FailFile(FileStep::kWrite, errno, false);
     if (static_cast<size_t>(written) < count) FailFile(FileStep::kWrite, 0, true);
@@ -152,7 +150,7 @@ PlaceResult PlaceNewFile(const char* name) {
     result.error = errno;
     return result;
   }
-  if (rename(temporary, name) != 0) {
+  if (ReplaceName(temporary, name) != 0) {
     result.error = errno;
     close(result.handle);
     result.handle = -1;
