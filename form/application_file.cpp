@@ -9,6 +9,7 @@
 #include "form/form_state.h"
 #include "machine/exit_status.h"
 #include "machine/final_report.h"
+#include "machine/own_file.h"
 #include "machine/posix_io.h"
 #include "machine/program.h"
 #include "machine/services.h"
@@ -106,16 +107,11 @@ struct PlaceResult {
   const char* notAFile = nullptr;   // set when the name holds something else
 };
 
+// Only where nothing stands yet, never through a link, in binary (CR LF
+// exactly as written); -1 with errno set.
 int OpenNew(const char* path) {
-  int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-#ifdef O_BINARY
-  flags |= O_BINARY;  // CR LF exactly as written
-#endif
-  int handle;
-  do {
-    handle = open(path, flags, 0666);
-  } while (handle < 0 && errno == EINTR);
-  return handle;
+  std::string problem;
+  return OpenOwnFile(path, OwnFile::kNew, problem);
 }
 
 // Repair: "create or replace" never writes through what stands under the

@@ -31,7 +31,9 @@ const char* WhatStandsThere(HANDLE handle) {
 
 int OpenOwnFile(const char* path, OwnFile how, std::string& problem) {
   const DWORD disposition = how == OwnFile::kNew ? CREATE_NEW : OPEN_ALWAYS;
-  HANDLE handle = CreateFileW(WideName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+  // FILE_SHARE_DELETE: the application file is renamed into place while open.
+  HANDLE handle = CreateFileW(WideName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();

@@ -34,7 +34,7 @@ ALLOWED = {
     "reader": MACHINE | {"audio", "settings", "draw", "form"},
     "promo": MACHINE | {"audio", "settings"},
     "tools": MACHINE | {"draw"},
-    # the Windows edition's own start-up (the console), linked into each .exe
+    # the Windows edition's own start-up (the console, binary files), linked into each .exe
     "windows": set(),
 }
 # A program's main.cpp starts it through the harness.
@@ -150,7 +150,7 @@ PLANTED = [
     ("harness/run.cpp", "#include <libavcodec/avcodec.h>", "FFmpeg"),
     ("machine/pc_keys.cpp", "#include <emscripten.h>", "Emscripten"),
     ("harness/run.cpp", "#include <windows.h>", "the Windows API"),
-    ("windows/console.cpp", '#include "machine/program.h"', "windows/ may not use machine/"),
+    ("windows/startup.cpp", '#include "machine/program.h"', "windows/ may not use machine/"),
     ("machine/display.h", '#include "machine/services.h"', "include cycle"),
 ]
 

@@ -1,7 +1,6 @@
 # The .exe files: of the GUI subsystem (no console window from Explorer;
-# console.cpp takes the parent's console), with the icon, the version and
-# the manifest (the UTF-8 code page) as resources, and files opened in
-# binary mode (binmode.o), so that every byte is written as on Linux.
+# startup.cpp takes the parent's console and makes files binary), with the
+# icon, the version and the manifest (the UTF-8 code page) as resources.
 enable_language(RC)
 set(icon ${PROJECT_BINARY_DIR}/windows/valdoriel.ico)
 add_custom_command(OUTPUT ${icon}
@@ -10,8 +9,6 @@ add_custom_command(OUTPUT ${icon}
   DEPENDS window_icon ${PROJECT_SOURCE_DIR}/draw/content/lettering.txt
   COMMENT "Making the .exe's icon from the lettering" VERBATIM)
 add_custom_target(windows_icon DEPENDS ${icon})
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=binmode.o
-                OUTPUT_VARIABLE binmode OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 set(reader_description "Valdoriel info reader")
 set(promo_description "Valdoriel board promo")
@@ -23,8 +20,7 @@ foreach(program reader promo)
   set_source_files_properties(${PROJECT_BINARY_DIR}/windows/${program}.rc TARGET_DIRECTORY ${program} PROPERTIES
                               OBJECT_DEPENDS "${icon};${manifest}")
   target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/windows/${program}.rc
-                 ${CMAKE_CURRENT_LIST_DIR}/console.cpp)
+                 ${CMAKE_CURRENT_LIST_DIR}/startup.cpp)
   set_target_properties(${program} PROPERTIES WIN32_EXECUTABLE ON)
   add_dependencies(${program} windows_icon)
-  target_link_libraries(${program} PRIVATE ${binmode})
 endforeach()
