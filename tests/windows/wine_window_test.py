@@ -48,14 +48,16 @@ def window_of(title, env):
     return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
 
 
-def lit_pixels(env, keep=None):
-    """How many pixels of the screen are not black; keeps the screen as PNG."""
-    shot = subprocess.run(["import", "-window", "root", "ppm:-"], env=env, capture_output=True)
-    if shot.returncode != 0:
+def screen_pixels(env, window="root"):
+    """The screen (or a window) as PPM bytes; None when it cannot be read."""
+    shot = subprocess.run(["import", "-window", window, "ppm:-"], env=env, capture_output=True)
+    return shot.stdout if shot.returncode == 0 else None
+
+
+def lit_pixels(data):
+    """How many pixels of a PPM picture (every 7th) are not black."""
+    if not data:
         return 0
-    if keep:
-        subprocess.run(["convert", "ppm:-", keep], input=shot.stdout, check=True)
-    data = shot.stdout
     # P6, width height, maxval, then RGB bytes
     fields, offset = [], 0
     while len(fields) < 4:
@@ -70,6 +72,22 @@ def lit_pixels(env, keep=None):
     return sum(1 for i in range(0, len(pixels) - 2, 3 * 7) if max(pixels[i:i + 3]) > 24)
 
 
+def brightness(data):
+    return sum(data[len(data) // 8:]) if data else 0
+
+
+def keep_faded_in(window, env, path):
+    """Once the fade-in is over (the window no brighter than the last three
+    looks), the window as PNG."""
+    looks = []
+
+    def steady():
+        looks.append(brightness(screen_pixels(env, window)))
+        return len(looks) > 3 and looks[-1] <= max(looks[-4:-1])
+    wait_for("the fade-in's end", steady)
+    subprocess.run(["convert", "ppm:-", path], input=screen_pixels(env, window), check=True)
+
+
 def run_program(windows_dir, program, env, screenshot):
     with tempfile.TemporaryDirectory(prefix="valdoriel-wine-window-") as work:
         process = subprocess.Popen(wine.command(windows_dir, program) + ["--scale", "2"], cwd=work, env=env,
@@ -77,9 +95,9 @@ def run_program(windows_dir, program, env, screenshot):
         try:
             window = wait_for(f"{program}: its window", lambda: window_of(TITLES[program], env))
             # The fade-in over, the picture is lit well beyond the title bar.
-            wait_for(f"{program}: a drawn picture", lambda: lit_pixels(env) > 20000)
+            wait_for(f"{program}: a drawn picture", lambda: lit_pixels(screen_pixels(env)) > 20000)
             if screenshot:
-                lit_pixels(env, keep=screenshot)
+                keep_faded_in(window, env, screenshot)
             subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=False)
 
             def leave():
