@@ -6,9 +6,10 @@
 #   valdoriel-<version>-windows-x64.zip  the Windows edition: the two .exe
 #                                    files (windows/build.sh), README.txt and
 #                                    the licences of the libraries in them
+#                                    (windows/package.sh)
 #   SHA256SUMS
 # The version is CMake's project version; the script stops if the programs,
-# the package or the page's footer say another.
+# the package, the page's footer or reader.exe (under Wine) say another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,10 +19,12 @@ packaged=$(dpkg-deb -f "$deb" Version)
 web/build.sh
 mapfile -t page_files < web/page-files.txt
 windows/build.sh build-win
-windows/licenses.sh build-win-cache/sources build-win/LICENSES
+win_version=$(WINEPREFIX=$PWD/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  wine build-win/reader/reader.exe --version 2>/dev/null | awk '{print $NF}' || true)
 footer=$(sed -n 's/.*<span id="version">\([^<]*\)<.*/\1/p' build-web/index.html)
-if [ "$packaged" != "$version" ] || [ "$footer" != "$version" ]; then
-  echo "release.sh: versions differ: --version $version, package $packaged, page $footer" >&2
+if [ "$packaged" != "$version" ] || [ "$footer" != "$version" ] || [ "$win_version" != "$version" ]; then
+  echo "release.sh: versions differ: --version $version, package $packaged, page $footer," \
+    "reader.exe $win_version" >&2
   exit 1
 fi
 
@@ -35,15 +38,7 @@ stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 tar --create --directory build-web --transform "s|^|$web_dir/|" --sort=name \
   --mtime="@$stamp" --owner=0 --group=0 --numeric-owner --mode=a=r,u+w "${page_files[@]}" |
   gzip -9n > "dist/$web_dir.tar.gz"
-win_dir=valdoriel-$version-windows-x64
-rm -rf "build-win/$win_dir"
-mkdir -p "build-win/$win_dir"
-cp build-win/reader/reader.exe build-win/promo/promo.exe "build-win/$win_dir/"
-cp -r build-win/LICENSES "build-win/$win_dir/"
-# DOS line ends for Notepad; the same archive from the same sources.
-sed 's/$/\r/' windows/README.txt > "build-win/$win_dir/README.txt"
-find "build-win/$win_dir" -exec touch --date="@$stamp" {} +
-(cd build-win && find "$win_dir" -print | LC_ALL=C sort | zip -X -q -9 "../dist/$win_dir.zip" -@)
+windows/package.sh build-win dist >/dev/null
 (cd dist && sha256sum -- *.deb *.tar.gz *.zip > SHA256SUMS)
 echo "dist/ holds the release $version:" >&2
 ls -l dist >&2

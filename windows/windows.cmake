@@ -8,4 +8,5 @@ find_package(SDL2 REQUIRED CONFIG)
 add_library(windows_sdl2 INTERFACE)
 target_link_libraries(windows_sdl2 INTERFACE SDL2::SDL2-static)
 add_library(PkgConfig::SDL2 ALIAS windows_sdl2)
-add_link_options(-static)
+# -s: no symbols, which would double the size of the .exe files.
+add_link_options(-static -s)
