@@ -70,7 +70,7 @@ add_library(source_adplug STATIC
 if(NOT WIN32)
   target_compile_definitions(source_adplug PRIVATE stricmp=strcasecmp)
 endif()
-target_compile_options(source_adplug PRIVATE -w -Wno-register)  # old C++
+target_compile_options(source_adplug PRIVATE -w $<$<COMPILE_LANGUAGE:CXX>:-Wno-register>)  # old C++
 target_include_directories(source_adplug PRIVATE ${ADPLUG_SOURCE}/src)
 target_include_directories(source_adplug SYSTEM PUBLIC ${SOURCES_INCLUDE} ${BINIO_SOURCE}/src)
 add_library(PkgConfig::ADPLUG ALIAS source_adplug)
