@@ -13,8 +13,10 @@ def environment(windows_dir):
 
 
 def prepare(windows_dir, extra_env=None):
-    """Makes (or updates) the prefix and waits until Wine's server is idle."""
+    """Makes (or updates) the prefix and waits until Wine's server is idle.
+    A server left from an earlier run (with another DISPLAY) is ended first."""
     env = {**os.environ, **environment(windows_dir), **(extra_env or {})}
+    subprocess.run(["wineserver", "--kill"], env=env, capture_output=True, timeout=600)
     subprocess.run(["wineboot", "--init"], env=env, check=True, capture_output=True, timeout=600)
     subprocess.run(["wineserver", "--wait"], env=env, check=True, capture_output=True, timeout=600)
 
