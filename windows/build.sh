@@ -32,7 +32,7 @@ if [[ ! -f $prefix/.sdl2-built ]]; then
 fi
 
 # The content tools, built natively.
-cmake -S . -B "$cache/host" -DCMAKE_BUILD_TYPE=Release -DVALDORIEL_TESTS=OFF -DVALDORIEL_BENCH=OFF >/dev/null
+cmake -S . -B "$cache/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALDORIEL_TESTS=OFF -DVALDORIEL_BENCH=OFF >/dev/null
 cmake --build "$cache/host" -j"$jobs" --target rom_font_tool cp437_font glyph_font_tool lettering_tool \
   colour_text_tool promo_lines_tool overlay_mask_tool window_icon hsc_asm >/dev/null
 
