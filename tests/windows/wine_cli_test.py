@@ -29,8 +29,11 @@ def main():
     cases = [case for case in harness_compare.CASES if case[0] not in LEFT_OUT] + WINDOWS_CASES
     # Wine reads the command line's bytes as UTF-8 under a UTF-8 locale.
     env = {**wine.environment(windows_dir), "DISPLAY": "", "LANG": "C.UTF-8"}
-    failed = harness_compare.compare(native_dir, "wine", lambda program: wine.command(windows_dir, program),
-                                     cases, env)
+    try:
+        failed = harness_compare.compare(native_dir, "wine", lambda program: wine.command(windows_dir, program),
+                                         cases, env)
+    finally:
+        wine.finish(windows_dir)
     return 1 if failed else 0
 
 

@@ -136,7 +136,7 @@ def main():
                 failures += 1
                 print(f"FAIL {problem}")
     finally:
-        subprocess.run(["wineserver", "--kill"], env=env, check=False)
+        wine.finish(windows_dir)
         server.terminate()
         server.wait()
     return 1 if failures else 0
