@@ -8,8 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 # What building and testing need (debian-packages.txt, web/debian-packages.txt,
-# debian-test-packages.txt).
-tools/install-packages.sh debian-packages.txt web/debian-packages.txt debian-test-packages.txt
+# windows/debian-packages.txt, debian-test-packages.txt).
+tools/install-packages.sh debian-packages.txt web/debian-packages.txt windows/debian-packages.txt \
+  debian-test-packages.txt
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALDORIEL_TESTS=ON -DVALDORIEL_BENCH=ON \
@@ -57,4 +58,14 @@ if command -v em++ >/dev/null && command -v chromium >/dev/null; then
   tests/web/page_test.py build build-web
 else
   echo "Skipping the browser edition's tests: emscripten or chromium is not installed"
+fi
+
+# The Windows edition (windows/build.sh, MinGW-w64): its headless harness
+# under Wine against the native build, and its windows on Xvfb under Wine.
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
+  JOBS=$jobs VALDORIEL_WERROR=ON windows/build.sh build-win
+  tests/windows/wine_cli_test.py build build-win
+  tests/windows/wine_window_test.py build-win
+else
+  echo "Skipping the Windows edition's tests: MinGW-w64 or Wine is not installed"
 fi

@@ -29,7 +29,7 @@ class SongProvider : public CFileProvider {
   }
   void Set(const uint8_t* song, size_t size) {
     song_ = song;
-    size_ = size;
+    size_ = static_cast<unsigned long>(size);  // a song is small; Windows' long is 32 bits
   }
 
  private:

@@ -1,9 +1,5 @@
 #include "capture/output_failure.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +7,7 @@
 
 #include "machine/exit_status.h"
 #include "machine/message_text.h"
+#include "machine/posix_io.h"
 #include "machine/program.h"
 
 namespace {

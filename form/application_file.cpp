@@ -1,9 +1,5 @@
 #include "form/application_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +9,8 @@
 #include "form/form_state.h"
 #include "machine/exit_status.h"
 #include "machine/final_report.h"
+#include "machine/own_file.h"
+#include "machine/posix_io.h"
 #include "machine/program.h"
 #include "machine/services.h"
 
@@ -71,7 +69,8 @@ void CloseAtProgramEnd() {
 
 void WriteBytes(const uint8_t* data, size_t count) {
   for (;;) {
-    const ssize_t written = write(FileHandle, data, count);
+    // A line of the file is short; Windows' write() counts in unsigned int.
+    const ssize_t written = write(FileHandle, data, static_cast<unsigned>(count));
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) FailFile(FileStep::kWrite, errno, false);
     if (static_cast<size_t>(written) < count) FailFile(FileStep::kWrite, 0, true);
@@ -108,16 +107,11 @@ struct PlaceResult {
   const char* notAFile = nullptr;   // set when the name holds something else
 };
 
+// Only where nothing stands yet, never through a link, in binary (CR LF
+// exactly as written); -1 with errno set.
 int OpenNew(const char* path) {
-  int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-#ifdef O_BINARY
-  flags |= O_BINARY;  // CR LF exactly as written
-#endif
-  int handle;
-  do {
-    handle = open(path, flags, 0666);
-  } while (handle < 0 && errno == EINTR);
-  return handle;
+  std::string problem;
+  return OpenOwnFile(path, OwnFile::kNew, problem);
 }
 
 // Repair: "create or replace" never writes through what stands under the
@@ -152,7 +146,7 @@ PlaceResult PlaceNewFile(const char* name) {
     result.error = errno;
     return result;
   }
-  if (rename(temporary, name) != 0) {
+  if (ReplaceName(temporary, name) != 0) {
     result.error = errno;
     close(result.handle);
     result.handle = -1;

@@ -1,9 +1,5 @@
 #include "harness/key_script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +9,7 @@
 #include "harness/key_names.h"
 #include "machine/machine_state.h"
 #include "machine/message_text.h"
+#include "machine/posix_io.h"
 
 namespace {
 
@@ -182,7 +179,8 @@ class ScriptFileBuffer final : public std::streambuf {
       throw std::runtime_error("the script goes on past " + std::to_string(kMaxScriptBytes) + " bytes");
     ssize_t count;
     do {
-      count = read(fd_, bytes_, std::min(sizeof bytes_, kMaxScriptBytes - total_));
+      // At most the buffer: Windows' read() counts in unsigned int.
+      count = read(fd_, bytes_, static_cast<unsigned>(std::min(sizeof bytes_, kMaxScriptBytes - total_)));
     } while (count < 0 && errno == EINTR);
     if (count < 0) throw std::runtime_error(std::string("cannot be read (") + std::strerror(errno) + ")");
     if (count == 0) return traits_type::eof();

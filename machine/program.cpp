@@ -7,7 +7,12 @@
 namespace {
 
 volatile std::sig_atomic_t interruptRequested = 0;  // the signal's number
+#ifdef SIGHUP
 constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+// Windows: Ctrl+C in the console arrives as SIGINT; there is no hang-up.
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM};
+#endif
 void (*endHooks[4])() = {};
 const char* commandName = "program";
 
@@ -22,7 +27,9 @@ const char* CommandName() { return commandName; }
 void EndProgram(int status) { throw ProgramEnd{status}; }
 
 void IgnoreWriteSignals() {
+#ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
+#endif
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif

@@ -2,6 +2,7 @@
 // line. Each case takes a real source, breaks one rule and runs the tool.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -135,6 +136,39 @@ TEST(ContentTools, InfoTextMustHaveAllItsLines) {
   EXPECT_NE(std::system(command.c_str()), 0);
   EXPECT_NE(ReadFile(errors).find("207 records, InfoLines needs exactly 208"), std::string::npos)
       << ReadFile(errors);
+}
+
+// The Windows edition's icon: an icon directory of four PNG pictures, each
+// entry naming its size (0 for 256) and where its picture lies in the file.
+TEST(ContentTools, WindowIconMakesAWindowsIconOfFourPngs) {
+  const std::string icon = testing::TempDir() + "valdoriel.ico";
+  const std::string command = std::string(WINDOW_ICON_TOOL) + " " + READER_LETTERING_SOURCE + " " + icon;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string bytes = ReadFile(icon);
+  auto number = [&bytes](size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+  };
+  ASSERT_GE(bytes.size(), 6u + 4 * 16);
+  EXPECT_EQ(number(0, 2), 0u);
+  EXPECT_EQ(number(2, 2), 1u);  // an icon, not a cursor
+  ASSERT_EQ(number(4, 2), 4u);
+  const uint32_t sizes[] = {16, 32, 48, 256};
+  for (int i = 0; i < 4; ++i) {
+    const size_t entry = 6 + 16 * static_cast<size_t>(i);
+    EXPECT_EQ(number(entry, 1), sizes[i] % 256) << "entry " << i;
+    EXPECT_EQ(number(entry + 1, 1), sizes[i] % 256) << "entry " << i;
+    const uint32_t length = number(entry + 8, 4);
+    const uint32_t offset = number(entry + 12, 4);
+    ASSERT_LE(static_cast<size_t>(offset) + length, bytes.size()) << "entry " << i;
+    ASSERT_GT(length, 24u) << "entry " << i;
+    EXPECT_EQ(bytes.substr(offset, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << "entry " << i;
+    // The PNG's own header says the same size (big-endian width, height).
+    const std::string width = bytes.substr(offset + 16, 4);
+    EXPECT_EQ(static_cast<uint8_t>(width[2]) << 8 | static_cast<uint8_t>(width[3]), static_cast<int>(sizes[i]))
+        << "entry " << i;
+  }
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ ALLOWED = {
     "reader": MACHINE | {"audio", "settings", "draw", "form"},
     "promo": MACHINE | {"audio", "settings"},
     "tools": MACHINE | {"draw"},
+    # the Windows edition's own start-up (the console, binary files), linked into each .exe
+    "windows": set(),
 }
 # A program's main.cpp starts it through the harness.
 MAIN_ALLOWED = {"reader": {"harness"}, "promo": {"harness"}}
@@ -44,6 +46,7 @@ FOREIGN = [
     (re.compile(r"^(adplug/|binio\.h|binstr\.h|binfile\.h|binwrap\.h)"), {"audio", "hosts/web"}, "AdPlug or libbinio"),
     (re.compile(r"^lib(avcodec|avformat|avutil|swscale|swresample)/"), {"capture"}, "FFmpeg"),
     (re.compile(r"^emscripten"), {"hosts/web"}, "Emscripten"),
+    (re.compile(r"^(windows|io)\.h$"), {"machine", "windows"}, "the Windows API"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
@@ -146,6 +149,8 @@ PLANTED = [
     ("reader/compose.cpp", "#include <adplug/hsc.h>", "AdPlug"),
     ("harness/run.cpp", "#include <libavcodec/avcodec.h>", "FFmpeg"),
     ("machine/pc_keys.cpp", "#include <emscripten.h>", "Emscripten"),
+    ("harness/run.cpp", "#include <windows.h>", "the Windows API"),
+    ("windows/startup.cpp", '#include "machine/program.h"', "windows/ may not use machine/"),
     ("machine/display.h", '#include "machine/services.h"', "include cycle"),
 ]
 

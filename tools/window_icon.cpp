@@ -7,6 +7,7 @@
 //   window_icon <lettering.txt> <out.h>
 //   window_icon <lettering.txt> <out.png> <size>
 //   window_icon <lettering.txt> <out.svg>
+//   window_icon <lettering.txt> <out.ico>    16, 32, 48 and 256 pixels, for Windows
 #include <png.h>
 
 #include <algorithm>
@@ -158,7 +159,8 @@ void WriteHeader(const Letter& letter, const SourceFile& file, const std::string
   WriteGeneratedText(path, out);
 }
 
-void WritePng(const Letter& letter, int size, const std::string& path) {
+// The icon as PNG: written to `path`, or to memory when `path` is empty.
+std::vector<png_byte> MakePng(const Letter& letter, int size, const std::string& path) {
   const std::vector<uint32_t> pixels = Render(letter, size);
   std::vector<png_byte> rgb;
   for (uint32_t pixel : pixels) {
@@ -171,8 +173,47 @@ void WritePng(const Letter& letter, int size, const std::string& path) {
   image.width = static_cast<png_uint_32>(size);
   image.height = static_cast<png_uint_32>(size);
   image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes;
+  if (path.empty()) {
+    png_alloc_size_t length = 0;
+    if (png_image_write_get_memory_size(image, length, 0, rgb.data(), 0, nullptr) != 0) {
+      bytes.resize(length);
+      if (png_image_write_to_memory(&image, bytes.data(), &length, 0, rgb.data(), 0, nullptr) != 0)
+        return bytes;
+    }
+    Fail("cannot make a %dx%d PNG: %s", size, size, image.message);
+  }
   if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0)
     Fail("cannot write %s: %s", path.c_str(), image.message);
+  return bytes;
+}
+
+// A Windows icon: a directory of PNG pictures, little-endian.
+void WriteIco(const Letter& letter, const std::string& path) {
+  constexpr int kSizes[] = {16, 32, 48, 256};
+  constexpr int kCount = 4;
+  std::string out;
+  auto put = [&out](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(0, 2);
+  put(1, 2);  // an icon
+  put(kCount, 2);
+  std::string pictures;
+  uint32_t offset = 6 + 16 * kCount;
+  for (int size : kSizes) {
+    const std::vector<png_byte> png = MakePng(letter, size, "");
+    put(size == 256 ? 0 : static_cast<uint32_t>(size), 1);  // 0 is 256
+    put(size == 256 ? 0 : static_cast<uint32_t>(size), 1);
+    put(0, 2);  // no palette
+    put(1, 2);  // planes
+    put(32, 2);  // bits per pixel
+    put(static_cast<uint32_t>(png.size()), 4);
+    put(offset, 4);
+    offset += static_cast<uint32_t>(png.size());
+    pictures.append(png.begin(), png.end());
+  }
+  WriteGeneratedText(path, out + pictures);
 }
 
 std::string Number(double value) {
@@ -232,18 +273,20 @@ void WriteSvg(const Letter& letter, const SourceFile& file, const std::string& p
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4)
-    Fail("usage: window_icon <lettering.txt> <out.h> | <out.png> <size> | <out.svg>");
+    Fail("usage: window_icon <lettering.txt> <out.h> | <out.png> <size> | <out.svg> | <out.ico>");
   const SourceFile file = ReadSource(argv[1]);
   const Letter letter = FirstLetter(file);
   const std::string out = argv[2];
   if (EndsWith(out, ".png")) {
     const int size = argc == 4 ? std::atoi(argv[3]) : 0;
     if (size < 16 || size > 1024) Fail("window_icon: a PNG's size is 16 to 1024 pixels");
-    WritePng(letter, size, out);
+    MakePng(letter, size, out);
   } else if (argc != 3) {
     Fail("window_icon: only a PNG takes a size");
   } else if (EndsWith(out, ".svg")) {
     WriteSvg(letter, file, out);
+  } else if (EndsWith(out, ".ico")) {
+    WriteIco(letter, out);
   } else {
     WriteHeader(letter, file, out);
   }

@@ -20,9 +20,10 @@ if ! command -v em++ >/dev/null || ! command -v emcmake >/dev/null; then
   exit 1
 fi
 
-web/fetch_sources.sh "$cache/sources"
+tools/fetch_sources.sh "$cache/sources" libbinio:libbinio1v5 adplug:libadplug-2.3.3-0 zlib:zlib1g \
+  libpng1.6:libpng16-16
 emcmake cmake -S . -B "$cache/cmake" -DCMAKE_BUILD_TYPE=Release -DVALDORIEL_TESTS=OFF \
-  -DVALDORIEL_BENCH=OFF -DVALDORIEL_WEB_SOURCES="$PWD/$cache/sources" >/dev/null
+  -DVALDORIEL_BENCH=OFF -DVALDORIEL_SOURCES="$PWD/$cache/sources" >/dev/null
 cmake --build "$cache/cmake" -j"${JOBS:-$(nproc)}" --target reader promo reader_page promo_page page_files
 
 # The served folder holds exactly the page's files.

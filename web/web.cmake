@@ -9,4 +9,4 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1 -sSINGLE_FIL
 find_program(VALDORIEL_NODE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${VALDORIEL_NODE} CACHE FILEPATH "Runs the content tools" FORCE)
 
-include(${CMAKE_CURRENT_LIST_DIR}/deps.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/source_libraries.cmake)

@@ -3,13 +3,12 @@
 #include "hosts/window/audio_device.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "audio/audio_output.h"
+#include "machine/posix_io.h"
 
 namespace {
 

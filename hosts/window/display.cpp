@@ -7,68 +7,33 @@
 // SDL_RENDER_DRIVER always takes the renderer.
 #include "hosts/window/display.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "machine/machine_state.h"
 #include "machine/own_file.h"
 #include "machine/program.h"
 #include "picture/png_writer.h"
 #include "picture/text_render.h"
+#include "hosts/window/display_probe.h"
 #include "hosts/window/window_icon_data.h"
 #include "picture/scaler.h"
 
 namespace {
 
 constexpr uint64_t kPointerHideMs = 2000;
-constexpr int kProbeSeconds = 10;
 
 uint8_t ScreenshotPixels[kScreenshotBytes];
 uint8_t ScreenshotText[kTextPixelWidth * kTextPixelHeight];
 
 std::string SdlError(const char* what) {
   return std::string(what) + " (SDL: " + SDL_GetError() + ")";
-}
-
-// In a child process: whether the accelerated renderer is a graphics
-// card's. The child's exit status answers; its output goes nowhere.
-bool RendererIsHardware() {
-  (void)std::fflush(nullptr);  // so the child repeats no buffered output; nothing depends on it
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    if (!std::freopen("/dev/null", "w", stderr) || !std::freopen("/dev/null", "w", stdout))
-      _exit(2);
-    int status = 1;
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-      SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
-      SDL_Renderer* renderer =
-          window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-      if (renderer != nullptr && !SoftwareRasteriser(renderer)) status = 0;
-    }
-    _exit(status);  // no clean-up: the process is gone at once
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kProbeSeconds);
-  for (;;) {
-    int raw = 0;
-    const pid_t done = waitpid(child, &raw, WNOHANG);
-    if (done == child) return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
-    if (done < 0 || std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 }  // namespace
@@ -78,18 +43,8 @@ bool WindowDisplay::Open(const WindowSettings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C is the program's to handle
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");        // paced by our own timer
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // Without X or Wayland SDL would only probe (and print) its way to an
-  // invisible driver; say so at once. SDL_VIDEODRIVER still picks any.
-  const bool x11 = std::getenv("DISPLAY") != nullptr;
-  const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
-    if (!x11 && !wayland) {
-      error = "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); try --headless";
-      return false;
-    }
-    if (x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
-  }
-  const bool renderer = std::getenv("SDL_RENDER_DRIVER") != nullptr || RendererIsHardware();
+  if (!ChooseVideoDriver(error)) return false;
+  const bool renderer = RendererDraws();
   // X11 then sends the surface itself instead of drawing it with GL.
   if (!renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

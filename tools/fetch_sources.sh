@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Fetches the Debian source packages the browser edition compiles with
-# Emscripten (AdPlug, libbinio, zlib, libpng) into DIR/<package>/, once.
+# Fetches Debian source packages into DIR/<package>/, once: the libraries
+# the browser and Windows editions compile with their own toolchains. Each
+# PACKAGE is "source:binary", the binary package whose installed version
+# to prefer.
 # The deb-src entries are derived from this machine's own Debian sources
 # and kept in a private apt state under DIR/apt, so the system's apt
 # configuration is left untouched. Prefers the version of the installed
-# binary package, so that the browser's PNG shots come out byte for byte
-# like the native ones; falls back to the newest version that downloads.
+# binary package, so that PNG shots come out byte for byte like the
+# native ones; falls back to the newest version that downloads.
 set -euo pipefail
-dir=${1:?usage: fetch_sources.sh DIR}
+dir=${1:?usage: fetch_sources.sh DIR SOURCE:BINARY...}
+shift
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
-# source package, binary package whose version to prefer
-packages=("libbinio libbinio1v5" "adplug libadplug-2.3.3-0" "zlib zlib1g" "libpng1.6 libpng16-16")
+packages=()
+for entry in "$@"; do packages+=("${entry/:/ }"); done
 
 all_there=1
 for entry in "${packages[@]}"; do
@@ -33,7 +36,7 @@ done
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/parts/none.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
           -o Debug::NoLocking=1 -o APT::Sandbox::User=root -q)
-echo "Fetching the Debian source lists for AdPlug, libbinio, zlib and libpng" >&2
+echo "Fetching the Debian source lists for ${*%%:*}" >&2
 apt-get "${apt_opts[@]}" update >/dev/null
 
 for entry in "${packages[@]}"; do
@@ -54,7 +57,7 @@ for entry in "${packages[@]}"; do
     fi
   done
   if ((!fetched)); then
-    echo "web/fetch_sources.sh: cannot fetch the Debian source package $source" >&2
+    echo "fetch_sources.sh: cannot fetch the Debian source package $source" >&2
     exit 1
   fi
   touch "$dir/$source/.fetched"
