@@ -6,6 +6,7 @@
 //   O_NONBLOCK  a folder's names hold no named pipes that would wait
 //   O_NOFOLLOW  OpenOwnFile refuses reparse points itself (own_file.h)
 //   lstat       a symbolic link or junction (a reparse point) as S_IFLNK
+//   realpath    the full name (Windows' _fullpath; links are refused anyway)
 //   ReplaceName rename() that replaces an existing file, as POSIX's does
 #pragma once
 
@@ -18,6 +19,7 @@
 #ifdef _WIN32
 #include <io.h>
 
+#include <cstdlib>
 #include <string>
 
 #define O_CLOEXEC 0
@@ -33,6 +35,7 @@
 // Flags stay as opened: there is no O_NONBLOCK to take away.
 inline int fcntl(int, int, ...) { return 0; }
 int lstat(const char* path, struct stat* status);
+inline char* realpath(const char* path, char* resolved) { return _fullpath(resolved, path, _MAX_PATH); }
 // A UTF-8 name for the wide-character calls, and errno for a system error.
 std::wstring WideName(const char* utf8);
 int ErrnoOfSystemError(unsigned long error);
