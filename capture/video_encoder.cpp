@@ -422,6 +422,14 @@ void Convert() {
   }
 }
 
+// A frame handed to the encoders' thread, freed with the job that holds it,
+// whether the job ran or was dropped after a failure.
+using SharedFrame = std::shared_ptr<AVFrame>;
+
+SharedFrame ShareFrame(AVFrame* frame) {
+  return SharedFrame(frame, [](AVFrame* f) { av_frame_free(&f); });
+}
+
 // Runs on the encoders' thread: one frame, a new one or the last again.
 bool EncodeFrame(bool repeat, AVFrame* frame) {
   try {
@@ -434,10 +442,8 @@ bool EncodeFrame(bool repeat, AVFrame* frame) {
       Encode(E.video, E.videoStream, frame);
     }
     ++E.frames;
-    av_frame_free(&frame);
     return true;
   } catch (const Failure& failure) {
-    av_frame_free(&frame);
     E.failure = failure.text;
     return false;
   }
@@ -470,12 +476,12 @@ int Queue(EncodeQueue::Job job, char* error, int errorSize) {
 }
 
 int WriteFrame(int repeat, char* error, int errorSize) {
-  AVFrame* frame = nullptr;
+  SharedFrame frame;
   try {
     // FFV1 repeats its last packet; the others encode the frame again.
     if (!repeat || E.lastVideo == nullptr) {
       if (!repeat && E.converted != nullptr) Convert();
-      frame = av_frame_clone(E.converted != nullptr ? E.converted : E.picture);
+      frame = ShareFrame(av_frame_clone(E.converted != nullptr ? E.converted : E.picture));
       if (frame == nullptr) Fail("out of memory");
     }
   } catch (const Failure& failure) {
@@ -483,7 +489,7 @@ int WriteFrame(int repeat, char* error, int errorSize) {
     return 0;
   }
   const bool again = repeat != 0;
-  return Queue([again, frame] { return EncodeFrame(again, frame); }, error, errorSize);
+  return Queue([again, frame] { return EncodeFrame(again, frame.get()); }, error, errorSize);
 }
 
 int WriteAudio(const int16_t* samples, int frames, char* error, int errorSize) {
