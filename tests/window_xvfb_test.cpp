@@ -34,6 +34,15 @@ void PrintTo(const Program& program, std::ostream* out) { *out << program.name; 
 const Program kPrograms[] = {{"reader", READER_BINARY, kReaderTitle},
                              {"promo", PROMO_BINARY, kPromoTitle}};
 
+// The reader's window once its intro is over (80 frames in `trace`), given
+// the focus so that the keys pressed next reach it; 0 if it never came.
+unsigned long ReaderPastItsIntro(TestDisplay& display, const std::string& trace) {
+  const unsigned long window = display.WaitForWindow(kReaderTitle, kLimit);
+  if (window == 0 || WaitForFrames(trace, 80, kLimit).size() < 80) return 0;
+  display.Focus(window);
+  return window;
+}
+
 // The reader's end screen held in the window, a key script's Escape
 // having ended the show.
 std::string HoldTitle() { return std::string(kReaderTitle) + " - ended: press a key or close the window"; }
@@ -104,10 +113,7 @@ TEST_F(Windowed, ReaderTakesRealKeys) {
   ASSERT_EQ(mkfifo((dir + "/reader-screenshot-002.png").c_str(), 0600), 0);
   const pid_t pid = StartIn(dir, {READER_BINARY, "--trace", "frames.trace", "--no-hold", "--mute"},
                             Environment());
-  const unsigned long window = display_->WaitForWindow(kReaderTitle, kLimit);
-  ASSERT_NE(window, 0u);
-  ASSERT_GE(WaitForFrames(dir + "/frames.trace", 80, kLimit).size(), 80u);
-  display_->Focus(window);
+  ASSERT_NE(ReaderPastItsIntro(*display_, dir + "/frames.trace"), 0u) << "no window, or its intro never ended";
   ASSERT_TRUE(display_->Keys("key", "F12"));
   const std::string shot = dir + "/reader-screenshot-003.png";
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(shot).size() >= 24; }, kLimit)) << "no screenshot";
@@ -141,10 +147,7 @@ TEST_F(Windowed, ScreenshotOnAFullDiskLeavesNothing) {
        "\"$@\"; status=$?; ls > ../left.txt; exit $status",
        "sh", READER_BINARY, "--trace", "../frames.trace", "--no-hold", "--mute"},
       Environment());
-  const unsigned long window = display_->WaitForWindow(kReaderTitle, kLimit);
-  ASSERT_NE(window, 0u);
-  ASSERT_GE(WaitForFrames(dir + "/frames.trace", 80, kLimit).size(), 80u);
-  display_->Focus(window);
+  ASSERT_NE(ReaderPastItsIntro(*display_, dir + "/frames.trace"), 0u) << "no window, or its intro never ended";
   ASSERT_TRUE(display_->Keys("key", "F12"));
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(dir + "/.stderr").find("screenshot") != std::string::npos; }, kLimit));
   ASSERT_TRUE(display_->Keys("key", "Escape"));
@@ -160,10 +163,8 @@ TEST_F(Windowed, LosingTheFocusReleasesHeldKeys) {
   const std::string dir = MakeTempDir("focus");
   const std::string trace = dir + "/frames.trace";
   const pid_t pid = StartIn(dir, {READER_BINARY, "--trace", "frames.trace", "--mute"}, Environment());
-  const unsigned long window = display_->WaitForWindow(kReaderTitle, kLimit);
-  ASSERT_NE(window, 0u);
-  ASSERT_GE(WaitForFrames(trace, 80, kLimit).size(), 80u);
-  display_->Focus(window);
+  const unsigned long window = ReaderPastItsIntro(*display_, trace);
+  ASSERT_NE(window, 0u) << "no window, or its intro never ended";
   ASSERT_TRUE(display_->Keys("keydown", "Down"));
   auto lastSpeed = [&] {
     const std::vector<TraceLine> lines = WaitForFrames(trace, 0, 0);
