@@ -40,12 +40,18 @@ foreach(program reader promo)
   list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
   add_executable(${program}_page ${sources})
   target_link_libraries(${program}_page PRIVATE ${libraries} web_host)
-  set_target_properties(${program}_page PROPERTIES OUTPUT_NAME ${program})
+  set_target_properties(${program}_page PROPERTIES OUTPUT_NAME ${program}
+                        LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/never-sleeps.txt)
   string(SUBSTRING ${program} 0 1 first)
   string(SUBSTRING ${program} 1 -1 rest)
   string(TOUPPER ${first} first)
-  # Asyncify lets the programs' blocking loops yield to the browser.
+  # Asyncify lets the programs' blocking loops yield to the browser. It
+  # slows every function it must be able to suspend, and it counts any with
+  # an indirect call among them: the sound's and the canvas's hot paths,
+  # which never wait, are named in never-sleeps.txt and left as they are
+  # (a function named there that waits after all stops the page).
   target_link_options(${program}_page PRIVATE
+    -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/never-sleeps.txt
     -sNODERAWFS=0 -sSINGLE_FILE=0 -sENVIRONMENT=web -sMODULARIZE=1
     -sEXPORT_NAME=create${first}${rest} -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     -sEXPORTED_RUNTIME_METHODS=FS,ccall,HEAPU8,HEAPU32 -sEXPORTED_FUNCTIONS=_main,_WebKeyDown,_WebKeyUp,_WebReleaseKeys,_WebRenderAudio,_WebConsoleLine,_WebRedraw,_WebPicture)
