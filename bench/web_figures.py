@@ -7,11 +7,11 @@
     audio driver) measured in the same run; the same for the promo;
   - the browser's CPU while the page waits for the click, and after the
     promo has ended (from 10 s after its end, once the browser has settled);
-  - with --against OLD_WEB_DIR: the promo's CPU on this page and on the old
-    one, alternating, RUNS times each (the machine's load varies), medians
-    and ranges.
+  - with --against OLD_WEB_DIR (once or more): the promo's CPU on this page
+    and on the old ones, in turn, RUNS times each (the machine's load
+    varies), medians and ranges.
 
-usage: bench/web_figures.py NATIVE_BUILD_DIR WEB_DIR [SECONDS] [--against OLD_WEB_DIR] [--runs RUNS]"""
+usage: bench/web_figures.py NATIVE_BUILD_DIR WEB_DIR [SECONDS] [--against OLD_WEB_DIR]... [--runs RUNS]"""
 import gzip
 import os
 import statistics
@@ -117,9 +117,11 @@ def idle_and_after_end(server, seconds):
         return idle, browser_cpu(browser, seconds)
 
 
-def against(native_dir, web_dir, old_dir, seconds, runs):
-    """The promo on the old page and on this one, alternating."""
-    servers = {"old": Server(os.path.abspath(old_dir)), "new": Server(os.path.abspath(web_dir))}
+def against(native_dir, web_dir, old_dirs, seconds, runs):
+    """The promo on the old pages and on this one, in turn."""
+    pages = [(f"old {i + 1}" if len(old_dirs) > 1 else "old", d) for i, d in enumerate(old_dirs)]
+    pages.append(("new", web_dir))
+    servers = {name: Server(os.path.abspath(path)) for name, path in pages}
     figures = {name: {"cpu": [], "fps": [], "idle": [], "end": []} for name in servers}
     loads = []
     for run in range(runs):
@@ -136,15 +138,16 @@ def against(native_dir, web_dir, old_dir, seconds, runs):
     def cell(values, scale=100, digits=1):
         values = [scale * v for v in values]
         return f"{statistics.median(values):.{digits}f} [{min(values):.{digits}f}–{max(values):.{digits}f}]"
-    print(f"\npromo, whole browser, {seconds:.0f} s a run, {runs} runs each, alternating; median [range]; "
+    print(f"\npromo, whole browser, {seconds:.0f} s a run, {runs} runs each, in turn; median [range]; "
           f"load average {min(loads):.1f}–{max(loads):.1f}:")
     print("| page | CPU (share of one core) | frames/s | waiting for the click | after the end |")
     print("|---|---:|---:|---:|---:|")
-    for name, path in (("old", old_dir), ("new", web_dir)):
+    for name, path in pages:
         f = figures[name]
         print(f"| {name} ({path}) | {cell(f['cpu'])}% | {cell(f['fps'], 1)} | {cell(f['idle'])}% | {cell(f['end'])}% |")
-    ratio = statistics.median(figures["new"]["cpu"]) / statistics.median(figures["old"]["cpu"])
-    print(f"new/old (medians): {ratio:.2f}")
+    new = statistics.median(figures["new"]["cpu"])
+    for name, _ in pages[:-1]:
+        print(f"new/{name} (medians): {new / statistics.median(figures[name]['cpu']):.2f}")
 
 
 def native_run(native_dir, seconds):
@@ -175,15 +178,18 @@ def native_run(native_dir, seconds):
 
 def main():
     arguments = sys.argv[1:]
-    options = {}
+    options = {"--against": []}
     for name in ("--against", "--runs"):
-        if name in arguments:
+        while name in arguments:
             at = arguments.index(name)
-            options[name] = arguments[at + 1]
+            if name == "--against":
+                options[name].append(arguments[at + 1])
+            else:
+                options[name] = arguments[at + 1]
             del arguments[at:at + 2]
     native_dir, web_dir = arguments[:2]
     seconds = float(arguments[2]) if len(arguments) > 2 else 10
-    if "--against" in options:
+    if options["--against"]:
         against(native_dir, web_dir, options["--against"], seconds, int(options.get("--runs", 3)))
         return
     sizes(web_dir)

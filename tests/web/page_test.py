@@ -272,6 +272,15 @@ def test_real_time(browser, server, native_dir, work, screenshot=None):
     # Sound: the graph runs and carries the music.
     assert browser.evaluate("valdoriel.audio && valdoriel.audio.context.state") == "running"
     browser.wait_for("valdoriel.audioPeak() > 0.01", "the music to be heard", 30)
+    # The ring the page tops up as it shows frames never ran dry for long
+    # (a stalled browser may starve it a moment) and holds about a fifth of
+    # a second, not more.
+    ring = browser.evaluate("valdoriel.audioGaps()")
+    rate = browser.evaluate("valdoriel.audio.context.sampleRate")
+    print(f"     sound: {ring['gaps']} of {ring['quanta']} quanta short, {ring['filled'] / rate:.3f} s in the ring")
+    assert ring["quanta"] > 1000, f"only {ring['quanta']} quanta played"
+    assert ring["gaps"] <= ring["quanta"] // 50, f"{ring['gaps']} of {ring['quanta']} quanta short"
+    assert ring["filled"] < 0.3 * rate, f"{ring['filled']} frames in the ring"
     if screenshot:
         browser.screenshot(screenshot)
     # Keys: End glides to the end of the text; the page itself never scrolls.

@@ -120,8 +120,8 @@
   // --- Sound -------------------------------------------------------------
 
   // The audio thread plays from a ring of samples that the page tops up
-  // from the program's player; it says how much it has played, so the page
-  // keeps the ring a little ahead of it. Underruns play silence.
+  // from the program's player as it shows frames. It sends nothing back:
+  // the context's clock says how much it has played. Underruns play silence.
   const WORKLET = `
     class Ring extends AudioWorkletProcessor {
       constructor() {
@@ -129,9 +129,17 @@
         this.ring = new Float32Array(2 * 32768);
         this.read = 0;
         this.filled = 0;
-        this.played = 0;
+        // quanta played, and played short, since the first samples came
+        this.started = false;
+        this.quanta = 0;
+        this.gaps = 0;
         this.port.onmessage = (event) => {
           const block = event.data;
+          if (!(block instanceof Float32Array)) {
+            this.port.postMessage({ quanta: this.quanta, gaps: this.gaps, filled: this.filled });
+            return;
+          }
+          this.started = true;
           const size = this.ring.length;
           let at = (this.read + 2 * this.filled) % size;
           for (let i = 0; i < block.length && this.filled < size / 2; i += 2) {
@@ -144,6 +152,10 @@
       }
       process(inputs, outputs) {
         const left = outputs[0][0], right = outputs[0][1];
+        if (this.started) {
+          ++this.quanta;
+          if (this.filled < left.length) ++this.gaps;
+        }
         for (let i = 0; i < left.length; ++i) {
           if (this.filled > 0) {
             left[i] = this.ring[this.read];
@@ -154,16 +166,15 @@
             left[i] = right[i] = 0;
           }
         }
-        this.played += left.length;
-        if (this.played >= 512) {
-          this.port.postMessage(this.played);
-          this.played = 0;
-        }
         return true;
       }
     }
     registerProcessor('valdoriel-ring', Ring);`;
-  const BLOCK_FRAMES = 1024;
+  const BLOCK_FRAMES = 2048;
+  // The audio device takes its samples in bursts this long: the browser's
+  // audio threads wake far less often than for its shortest bursts (a fifth
+  // of their CPU in Chromium), and background music needs no quicker answer.
+  const LATENCY_SECONDS = 0.1;
 
   // An audio context at the chip's own rate where the browser allows it,
   // made on the user's gesture; null when the browser gives no Web Audio.
@@ -172,9 +183,9 @@
   async function openAudio() {
     let context;
     try {
-      context = new AudioContext({ sampleRate: 49716 });
+      context = new AudioContext({ sampleRate: 49716, latencyHint: LATENCY_SECONDS });
     } catch (e) {
-      try { context = new AudioContext(); } catch (e2) { return null; }
+      try { context = new AudioContext({ latencyHint: LATENCY_SECONDS }); } catch (e2) { return null; }
     }
     if (!context.audioWorklet) {
       context.close();
@@ -190,23 +201,26 @@
     }
     const resumed = context.resume().catch(() => {});
     await Promise.race([resumed, new Promise((r) => setTimeout(r, 1000))]);
-    const analyser = context.createAnalyser();
-    analyser.fftSize = 2048;
-    analyser.connect(context.destination);
-    return { context, analyser, node: null, render: null, ahead: 0 };
+    return { context, node: null, render: null, timer: 0, start: 0, sent: 0, tap: null };
   }
 
-  // Keeps the ring about a tenth of a second ahead of the audio thread.
+  // Keeps the ring ahead of the audio thread by a burst and a tenth of a
+  // second: the frames the context has rendered since the ring was
+  // connected are the ones played (or, after an underrun, skipped).
   function feedAudio() {
     const audio = state.audio;
     if (!audio || !audio.node || !audio.render) return;
-    const target = Math.ceil(audio.context.sampleRate / 10);
-    while (audio.ahead < target) {
+    const rate = audio.context.sampleRate;
+    const burst = Math.max(audio.context.baseLatency || 0, LATENCY_SECONDS);
+    const target = Math.ceil(rate * (burst + 0.1));
+    const played = Math.floor((audio.context.currentTime - audio.start) * rate);
+    if (audio.sent < played) audio.sent = played;
+    while (audio.sent - played < target) {
       const samples = audio.render(BLOCK_FRAMES);
       const block = new Float32Array(2 * BLOCK_FRAMES);
       for (let i = 0; i < block.length; ++i) block[i] = samples[i] / 32768;
       audio.node.port.postMessage(block, [block.buffer]);
-      audio.ahead += BLOCK_FRAMES;
+      audio.sent += BLOCK_FRAMES;
     }
   }
 
@@ -214,21 +228,21 @@
     const audio = state.audio;
     const node = new AudioWorkletNode(audio.context, 'valdoriel-ring',
                                       { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
-    node.port.onmessage = (event) => {
-      audio.ahead = Math.max(0, audio.ahead - event.data);
-      feedAudio();
-    };
-    node.connect(audio.analyser);
+    node.connect(audio.context.destination);
+    if (audio.tap) node.connect(audio.tap);
     audio.node = node;
     audio.render = render;
-    audio.ahead = 0;
+    audio.start = audio.context.currentTime;
+    audio.sent = 0;
     feedAudio();
+    // Frames shown top the ring up; this covers the waits between them.
+    audio.timer = setInterval(feedAudio, 40);
   }
 
   function disconnectAudio() {
     const audio = state.audio;
     if (audio && audio.node) {
-      audio.node.port.onmessage = null;
+      clearInterval(audio.timer);
       audio.node.disconnect();
       audio.node = null;
       audio.render = null;
@@ -257,12 +271,31 @@
     document.addEventListener(kind, gesture, true);
   document.addEventListener('keydown', (event) => { if (event.key !== 'Escape') gesture(); }, true);
 
-  // The loudest sample the graph puts out now, for the tests.
+  // The loudest sample the program's sound puts out now, for the tests: an
+  // analyser beside the speakers, made when first asked for.
   state.audioPeak = function () {
-    if (!state.audio) return 0;
-    const samples = new Float32Array(state.audio.analyser.fftSize);
-    state.audio.analyser.getFloatTimeDomainData(samples);
+    const audio = state.audio;
+    if (!audio) return 0;
+    if (!audio.tap) {
+      audio.tap = audio.context.createAnalyser();
+      audio.tap.fftSize = 2048;
+      if (audio.node) audio.node.connect(audio.tap);
+    }
+    const samples = new Float32Array(audio.tap.fftSize);
+    audio.tap.getFloatTimeDomainData(samples);
     return samples.reduce((peak, s) => Math.max(peak, Math.abs(s)), 0);
+  };
+
+  // For the tests, a promise of how many quanta the audio thread has
+  // played since the program's sound began, how many found the ring short,
+  // and how many frames the ring holds now.
+  state.audioGaps = function () {
+    const node = state.audio && state.audio.node;
+    if (!node) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      node.port.onmessage = (event) => resolve(event.data);
+      node.port.postMessage('gaps');
+    });
   };
 
   // --- The application file ------------------------------------------------
