@@ -106,7 +106,9 @@ def idle_and_after_end(server, seconds):
     promo has ended by Escape (from 10 s after its end)."""
     with cdp.Browser() as browser:
         browser.navigate(server.url + "index.html?program=promo")
-        browser.wait_for("document.getElementById('progress').textContent === 'the promo is ready'", "the promo", 60)
+        # (a page from before the progress line loads the program on the click)
+        browser.wait_for("!document.getElementById('progress') || "
+                         "document.getElementById('progress').textContent === 'the promo is ready'", "the promo", 60)
         time.sleep(5)
         idle = browser_cpu(browser, seconds)
         browser.click_element("overlay")

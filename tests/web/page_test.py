@@ -273,8 +273,8 @@ def test_real_time(browser, server, native_dir, work, screenshot=None):
     assert browser.evaluate("valdoriel.audio && valdoriel.audio.context.state") == "running"
     browser.wait_for("valdoriel.audioPeak() > 0.01", "the music to be heard", 30)
     # The ring the page tops up as it shows frames never ran dry for long
-    # (a stalled browser may starve it a moment) and holds about a fifth of
-    # a second, not more.
+    # (a stalled browser may starve it a moment) and holds about a burst of
+    # the audio device and a little, not more.
     ring = browser.evaluate("valdoriel.audioGaps()")
     rate = browser.evaluate("valdoriel.audio.context.sampleRate")
     print(f"     sound: {ring['gaps']} of {ring['quanta']} quanta short, {ring['filled'] / rate:.3f} s in the ring")

@@ -204,15 +204,16 @@
     return { context, node: null, render: null, timer: 0, start: 0, sent: 0, tap: null };
   }
 
-  // Keeps the ring ahead of the audio thread by a burst and a tenth of a
-  // second: the frames the context has rendered since the ring was
-  // connected are the ones played (or, after an underrun, skipped).
+  // Keeps the ring ahead of the audio thread by a burst and a twentieth of
+  // a second, so that a stall of the page's thread under a tenth of a
+  // second is not heard. The frames the context has rendered since the ring
+  // was connected are the ones played (or, after an underrun, skipped).
   function feedAudio() {
     const audio = state.audio;
     if (!audio || !audio.node || !audio.render) return;
     const rate = audio.context.sampleRate;
     const burst = Math.max(audio.context.baseLatency || 0, LATENCY_SECONDS);
-    const target = Math.ceil(rate * (burst + 0.1));
+    const target = Math.ceil(rate * (burst + 0.05));
     const played = Math.floor((audio.context.currentTime - audio.start) * rate);
     if (audio.sent < played) audio.sent = played;
     while (audio.sent - played < target) {
