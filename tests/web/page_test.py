@@ -672,13 +672,24 @@ def test_opened_as_file(web_dir):
 
 
 def test_without_webassembly(server):
-    """A browser without WebAssembly gets one line saying so."""
+    """A browser without WebAssembly, or without its SIMD, gets one line saying so."""
     with cdp.Browser() as browser:
         browser.send("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
         browser.navigate(server.url + "index.html")
         assert browser.evaluate("typeof WebAssembly") == "undefined"
         text = browser.evaluate("document.getElementById('no-wasm') && document.getElementById('no-wasm').textContent")
         assert text == "This page needs WebAssembly, which this browser does not provide.", text
+        assert browser.evaluate("document.getElementById('screen') === null")
+    # One without WebAssembly's SIMD, which the picture's scaler needs: this
+    # browser has it, so its probe is made to fail.
+    with cdp.Browser() as browser:
+        browser.navigate(server.url + "index.html")
+        assert browser.evaluate("document.getElementById('no-wasm') === null"), "SIMD was not found in this browser"
+        # (the page validates nothing else; the programs are compiled)
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source="WebAssembly.validate = () => false;")
+        browser.navigate(server.url + "index.html?program=promo")
+        text = browser.evaluate("document.getElementById('no-wasm') && document.getElementById('no-wasm').textContent")
+        assert text is not None and text.startswith("This page needs WebAssembly with SIMD"), text
         assert browser.evaluate("document.getElementById('screen') === null")
 
 

@@ -37,6 +37,19 @@
       id: 'no-wasm', textContent: 'This page needs WebAssembly, which this browser does not provide.' }));
     return;
   }
+  // The picture's scaler uses WebAssembly's SIMD: a module whose one
+  // function returns a v128 made by i8x16.splat validates only where the
+  // browser has it.
+  const SIMD_PROBE = new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,  // header
+                                     0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,  // type: () -> v128
+                                     0x03, 0x02, 0x01, 0x00,  // one function of that type
+                                     0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x0b]);  // i32.const 0, i8x16.splat
+  if (!WebAssembly.validate(SIMD_PROBE)) {
+    $('stage').replaceWith(Object.assign(document.createElement('p'), {
+      id: 'no-wasm', textContent: 'This page needs WebAssembly with SIMD, which this browser does not provide ' +
+        '(Chrome and Edge have it from 91, Firefox from 89, Safari from 16.4).' }));
+    return;
+  }
 
   const canvas = $('screen');
   // The program draws the picture at the canvas's size in device pixels
