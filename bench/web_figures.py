@@ -97,6 +97,10 @@ def browser_run(server, seconds, program="reader"):
         frame0, t0 = browser.evaluate("valdoriel.frame"), time.monotonic()
         cpu = browser_cpu(browser, seconds)
         frame1, t1 = browser.evaluate("valdoriel.frame"), time.monotonic()
+        # the page makes the tests' analyser on the first call: it needs a
+        # moment of sound before it reads any
+        browser.evaluate("valdoriel.audioPeak()")
+        time.sleep(0.5)
         peak = browser.evaluate("valdoriel.audioPeak()")
     return (frame1 - frame0) / (t1 - t0), cpu, peak
 
