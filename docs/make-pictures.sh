@@ -5,6 +5,10 @@
 # (convert), Xvfb, xdotool and ffmpeg.
 # Graphics frames become 800x600 with nearest-neighbour scaling: the 4:3
 # shape of the window, each pixel three rows high.
+# The other editions' pictures come from their tests: docs/web.png and
+# docs/web-phone.png from tests/web/page_test.py (--screenshot,
+# --phone-screenshot), docs/windows.png from tests/windows/wine_window_test.py
+# (--screenshot).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 docs=$PWD/docs
