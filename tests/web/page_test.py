@@ -346,7 +346,8 @@ def test_promo_closing(browser, server, native_dir, work):
 
 def test_sound_blocked(browser, server, native_dir, work):
     """A browser that gives no sound: the program runs silently, with a note;
-    the fullscreen button takes the stage to the whole screen."""
+    the fullscreen button takes the stage to the whole screen. One that
+    refuses the page's wishes for its sound plays it all the same."""
     blocker = browser.send("Page.addScriptToEvaluateOnNewDocument",
                            source="window.AudioContext = function () { throw new Error('blocked'); };")
     try:
@@ -361,6 +362,22 @@ def test_sound_blocked(browser, server, native_dir, work):
                          "the stage to go fullscreen", 10)
     finally:
         browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=blocker["identifier"])
+    # One that takes no options for an audio context still plays the music,
+    # at its own rate.
+    plain = browser.send("Page.addScriptToEvaluateOnNewDocument", source="""
+        const Plain = window.AudioContext;
+        window.AudioContext = function (options) {
+          if (options && Object.keys(options).length) throw new TypeError('no options here');
+          return new Plain();
+        };""")
+    try:
+        browser.navigate(server.url + "index.html")
+        browser.click_element("overlay")
+        browser.wait_for("valdoriel.frame > 140", "the reader's intro to pass", 60)
+        browser.wait_for("valdoriel.audioPeak() > 0.01", "the music to be heard", 30)
+        assert browser.evaluate("valdoriel.audio.context.sampleRate") != 49716
+    finally:
+        browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=plain["identifier"])
 
 
 # --- on a phone ------------------------------------------------------------------

@@ -194,12 +194,17 @@
   // A context the browser holds suspended (the gesture was Escape, which
   // does not count as one) is kept and resumed on the next gesture.
   async function openAudio() {
-    let context;
-    try {
-      context = new AudioContext({ sampleRate: 49716, latencyHint: LATENCY_SECONDS });
-    } catch (e) {
-      try { context = new AudioContext({ latencyHint: LATENCY_SECONDS }); } catch (e2) { return null; }
+    // A browser that refuses the rate or the bursts gets what it offers.
+    let context = null;
+    for (const options of [{ sampleRate: 49716, latencyHint: LATENCY_SECONDS }, { latencyHint: LATENCY_SECONDS }, {}]) {
+      try {
+        context = new AudioContext(options);
+        break;
+      } catch (e) {
+        // the next, plainer request
+      }
     }
+    if (context === null) return null;
     if (!context.audioWorklet) {
       context.close();
       return null;
