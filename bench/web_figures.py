@@ -184,19 +184,18 @@ def native_run(native_dir, seconds):
 
 def main():
     arguments = sys.argv[1:]
-    options = {"--against": []}
-    for name in ("--against", "--runs"):
+    options = {"--against": [], "--runs": ["3"]}
+    for name in options:
+        given = []
         while name in arguments:
             at = arguments.index(name)
-            if name == "--against":
-                options[name].append(arguments[at + 1])
-            else:
-                options[name] = arguments[at + 1]
+            given.append(arguments[at + 1])
             del arguments[at:at + 2]
+        options[name] = given or options[name]
     native_dir, web_dir = arguments[:2]
     seconds = float(arguments[2]) if len(arguments) > 2 else 10
     if options["--against"]:
-        against(native_dir, web_dir, options["--against"], seconds, int(options.get("--runs", 3)))
+        against(native_dir, web_dir, options["--against"], seconds, int(options["--runs"][-1]))
         return
     sizes(web_dir)
     server = Server(os.path.abspath(web_dir))

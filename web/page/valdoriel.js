@@ -24,18 +24,10 @@
     log: [],
   });
 
-  // Browsers load no WebAssembly into a page opened as a file.
-  if (location.protocol === 'file:') {
-    $('stage').replaceWith(Object.assign(document.createElement('p'), {
-      id: 'not-served', textContent: 'This page must be served, not opened as a file: ' +
-        'python3 -m http.server -d build-web, then open http://localhost:8000/' }));
-    return;
-  }
-
-  if (typeof WebAssembly !== 'object') {
-    $('stage').replaceWith(Object.assign(document.createElement('p'), {
-      id: 'no-wasm', textContent: 'This page needs WebAssembly, which this browser does not provide.' }));
-    return;
+  // A page that cannot run the programs shows one line where the picture
+  // would be.
+  function refuse(id, text) {
+    $('stage').replaceWith(Object.assign(document.createElement('p'), { id, textContent: text }));
   }
   // The picture's scaler uses WebAssembly's SIMD: a module whose one
   // function returns a v128 made by i8x16.splat validates only where the
@@ -44,10 +36,19 @@
                                      0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,  // type: () -> v128
                                      0x03, 0x02, 0x01, 0x00,  // one function of that type
                                      0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x0b]);  // i32.const 0, i8x16.splat
+  // Browsers load no WebAssembly into a page opened as a file.
+  if (location.protocol === 'file:') {
+    refuse('not-served', 'This page must be served, not opened as a file: ' +
+      'python3 -m http.server -d build-web, then open http://localhost:8000/');
+    return;
+  }
+  if (typeof WebAssembly !== 'object') {
+    refuse('no-wasm', 'This page needs WebAssembly, which this browser does not provide.');
+    return;
+  }
   if (!WebAssembly.validate(SIMD_PROBE)) {
-    $('stage').replaceWith(Object.assign(document.createElement('p'), {
-      id: 'no-wasm', textContent: 'This page needs WebAssembly with SIMD, which this browser does not provide ' +
-        '(Chrome and Edge have it from 91, Firefox from 89, Safari from 16.4).' }));
+    refuse('no-wasm', 'This page needs WebAssembly with SIMD, which this browser does not provide ' +
+      '(Chrome and Edge have it from 91, Firefox from 89, Safari from 16.4).');
     return;
   }
 
