@@ -9,7 +9,9 @@
     promo has ended (from 10 s after its end, once the browser has settled);
   - with --against OLD_WEB_DIR (once or more): the promo's CPU on this page
     and on the old ones, in turn, RUNS times each (the machine's load
-    varies), medians and ranges.
+    varies), medians and ranges; and in the same turns the canvas alone
+    (bench/canvas_floor.html: the page's canvas size shown 70 times a
+    second, nothing computed), the floor under any page's figure.
 
 usage: bench/web_figures.py NATIVE_BUILD_DIR WEB_DIR [SECONDS] [--against OLD_WEB_DIR]... [--runs RUNS]"""
 import gzip
@@ -123,15 +125,44 @@ def idle_and_after_end(server, seconds):
         return idle, browser_cpu(browser, seconds)
 
 
+def canvas_size(server):
+    """The page's canvas in device pixels, in the browser the runs use."""
+    with cdp.Browser() as browser:
+        browser.navigate(server.url + "index.html?program=promo")
+        browser.click_element("overlay")
+        browser.wait_for("valdoriel.frame > 10", "the first frames", 60)
+        return browser.evaluate("[valdoriel.shown().width, valdoriel.shown().height]")
+
+
+def floor_run(server, seconds, size):
+    with cdp.Browser() as browser:
+        browser.navigate(server.url + f"canvas_floor.html?size={size[0]}x{size[1]}")
+        browser.wait_for("window.shownFrames > 140", "the canvas's first frames", 60)
+        frame0, t0 = browser.evaluate("window.shownFrames"), time.monotonic()
+        cpu = browser_cpu(browser, seconds)
+        frame1, t1 = browser.evaluate("window.shownFrames"), time.monotonic()
+    return (frame1 - frame0) / (t1 - t0), cpu
+
+
 def against(native_dir, web_dir, old_dirs, seconds, runs):
-    """The promo on the old pages and on this one, in turn."""
+    """The promo on the old pages and on this one, and the canvas alone, in turn."""
     pages = [(f"old {i + 1}" if len(old_dirs) > 1 else "old", d) for i, d in enumerate(old_dirs)]
     pages.append(("new", web_dir))
     servers = {name: Server(os.path.abspath(path)) for name, path in pages}
+    floor_server = Server(os.path.dirname(os.path.abspath(__file__)))
+    size = canvas_size(servers["new"])
     figures = {name: {"cpu": [], "fps": [], "idle": [], "end": []} for name in servers}
+    floor = {"cpu": [], "fps": []}
     loads = []
     for run in range(runs):
-        for name, server in (servers.items() if run % 2 == 0 else reversed(servers.items())):
+        turn = list(servers.items()) + [("canvas alone", None)]
+        for name, server in (turn if run % 2 == 0 else reversed(turn)):
+            if server is None:
+                fps, cpu = floor_run(floor_server, seconds, size)
+                floor["cpu"].append(cpu)
+                floor["fps"].append(fps)
+                print(f"  run {run + 1} canvas alone: {100 * cpu:.1f}% at {fps:.1f} frames/s", flush=True)
+                continue
             fps, cpu, _ = browser_run(server, seconds, "promo")
             idle, end = idle_and_after_end(server, seconds)
             for key, value in (("cpu", cpu), ("fps", fps), ("idle", idle), ("end", end)):
@@ -139,7 +170,7 @@ def against(native_dir, web_dir, old_dirs, seconds, runs):
             loads.append(os.getloadavg()[0])
             print(f"  run {run + 1} {name}: promo {100 * cpu:.1f}% at {fps:.1f} frames/s; "
                   f"idle {100 * idle:.1f}%, after the end {100 * end:.1f}% (load {loads[-1]:.1f})", flush=True)
-    for server in servers.values():
+    for server in list(servers.values()) + [floor_server]:
         server.close()
     def cell(values, scale=100, digits=1):
         values = [scale * v for v in values]
@@ -151,9 +182,12 @@ def against(native_dir, web_dir, old_dirs, seconds, runs):
     for name, path in pages:
         f = figures[name]
         print(f"| {name} ({path}) | {cell(f['cpu'])}% | {cell(f['fps'], 1)} | {cell(f['idle'])}% | {cell(f['end'])}% |")
+    print(f"| the canvas alone ({size[0]}x{size[1]}) | {cell(floor['cpu'])}% | {cell(floor['fps'], 1)} | | |")
     new = statistics.median(figures["new"]["cpu"])
     for name, _ in pages[:-1]:
-        print(f"new/{name} (medians): {new / statistics.median(figures[name]['cpu']):.2f}")
+        old = statistics.median(figures[name]["cpu"])
+        print(f"new/{name} (medians): {new / old:.2f}; the canvas alone/{name}: "
+              f"{statistics.median(floor['cpu']) / old:.2f}")
 
 
 def native_run(native_dir, seconds):
