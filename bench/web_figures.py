@@ -91,20 +91,26 @@ def browser_cpu(browser, seconds):
     return (cpu_seconds(tree(browser.process.pid)) - cpu0) / (time.monotonic() - t0)
 
 
+def frames_and_cpu(browser, seconds, counter):
+    """Frames a second, by the page's `counter`, and the browser's CPU."""
+    frame0, t0 = browser.evaluate(counter), time.monotonic()
+    cpu = browser_cpu(browser, seconds)
+    frame1, t1 = browser.evaluate(counter), time.monotonic()
+    return (frame1 - frame0) / (t1 - t0), cpu
+
+
 def browser_run(server, seconds, program="reader"):
     with cdp.Browser() as browser:
         browser.navigate(server.url + "index.html?program=" + program)
         browser.click_element("overlay")
         browser.wait_for("valdoriel.frame > 140", "the intro", 60)
-        frame0, t0 = browser.evaluate("valdoriel.frame"), time.monotonic()
-        cpu = browser_cpu(browser, seconds)
-        frame1, t1 = browser.evaluate("valdoriel.frame"), time.monotonic()
+        fps, cpu = frames_and_cpu(browser, seconds, "valdoriel.frame")
         # the page makes the tests' analyser on the first call: it needs a
         # moment of sound before it reads any
         browser.evaluate("valdoriel.audioPeak()")
         time.sleep(0.5)
         peak = browser.evaluate("valdoriel.audioPeak()")
-    return (frame1 - frame0) / (t1 - t0), cpu, peak
+    return fps, cpu, peak
 
 
 def idle_and_after_end(server, seconds):
@@ -138,10 +144,7 @@ def floor_run(server, seconds, size):
     with cdp.Browser() as browser:
         browser.navigate(server.url + f"canvas_floor.html?size={size[0]}x{size[1]}")
         browser.wait_for("window.shownFrames > 140", "the canvas's first frames", 60)
-        frame0, t0 = browser.evaluate("window.shownFrames"), time.monotonic()
-        cpu = browser_cpu(browser, seconds)
-        frame1, t1 = browser.evaluate("window.shownFrames"), time.monotonic()
-    return (frame1 - frame0) / (t1 - t0), cpu
+        return frames_and_cpu(browser, seconds, "window.shownFrames")
 
 
 def against(native_dir, web_dir, old_dirs, seconds, runs):
